@@ -1,0 +1,284 @@
+#include "Banco.h"
+
+#include "Erro.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace Banco {
+
+QSqlDatabase configuraConexao(const QString &nome, const QString &localizacao, const QString &usuario,
+                              const QString &senha)
+{
+    QSqlDatabase db = QSqlDatabase::contains(nome) ? QSqlDatabase::database(nome, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+    if (!db.isValid())
+        throw ErroSistema(QStringLiteral("O driver de banco de dados Firebird (QIBASE) não está disponível."));
+    if (db.isOpen())
+        db.close();
+    // The whole "host:path" (or plain path) goes in the database name; the
+    // driver passes it to the client library as it is.
+    db.setHostName(QString());
+    db.setDatabaseName(localizacao);
+    db.setUserName(usuario);
+    db.setPassword(senha);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    return db;
+}
+
+void mudaLocalizacao(const QString &nome, const QString &localizacao)
+{
+    QSqlDatabase db = QSqlDatabase::database(nome, false);
+    if (db.isOpen())
+        db.close();
+    db.setDatabaseName(localizacao);
+}
+
+void abre(const QString &nome)
+{
+    QSqlDatabase db = QSqlDatabase::database(nome, false);
+    if (db.isOpen())
+        return;
+    if (!db.open())
+        throw ErroSistema(textoErro(db.lastError()));
+}
+
+void removeConexao(const QString &nome)
+{
+    if (!QSqlDatabase::contains(nome))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(nome, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+QString textoErro(const QSqlError &erro)
+{
+    QString texto = erro.databaseText().trimmed();
+    const QString driver = erro.driverText().trimmed();
+    if (texto.isEmpty())
+        return driver;
+    if (!driver.isEmpty() && !texto.contains(driver))
+        texto = driver + QLatin1Char('\n') + texto;
+    return texto;
+}
+
+namespace {
+bool vazio(const QVariant &valor)
+{
+    return valor.isNull() || (valor.typeId() == QMetaType::QString && valor.toString().trimmed().isEmpty());
+}
+} // namespace
+
+int comoInteiro(const QVariant &valor) { return static_cast<int>(comoInteiroLongo(valor)); }
+
+qint64 comoInteiroLongo(const QVariant &valor)
+{
+    if (vazio(valor))
+        return 0;
+    switch (valor.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return static_cast<qint64>(std::llround(valor.toDouble()));
+    case QMetaType::QString:
+        return valor.toString().trimmed().toLongLong();
+    default:
+        return valor.toLongLong();
+    }
+}
+
+double comoNumero(const QVariant &valor)
+{
+    if (vazio(valor))
+        return 0.0;
+    return valor.toDouble();
+}
+
+QString comoTexto(const QVariant &valor)
+{
+    if (valor.isNull())
+        return {};
+    if (valor.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(valor.toByteArray());
+    return valor.toString();
+}
+
+QDateTime dataHoraMinima() { return QDateTime(QDate(1, 1, 1), QTime(0, 0)); }
+
+QDateTime comoDataHora(const QVariant &valor)
+{
+    if (vazio(valor))
+        return dataHoraMinima();
+    if (valor.typeId() == QMetaType::QDate)
+        return QDateTime(valor.toDate(), QTime(0, 0));
+    const QDateTime dt = valor.toDateTime();
+    return dt.isValid() ? dt : dataHoraMinima();
+}
+
+QDate comoData(const QVariant &valor) { return comoDataHora(valor).date(); }
+
+QString comoTextoBlob(const QVariant &valor) { return comoTexto(valor); }
+
+Consulta::Consulta(const QString &conexao)
+    : m_conexao(conexao), m_query(QSqlDatabase::database(conexao, false))
+{
+    m_query.setForwardOnly(true);
+}
+
+void Consulta::sql(const QStringList &linhas)
+{
+    fecha();
+    m_linhas = linhas;
+    m_preparada = false;
+    m_params.clear();
+}
+
+void Consulta::adicionaLinha(const QString &linha)
+{
+    fecha();
+    m_linhas.append(linha);
+    m_preparada = false;
+    m_params.clear();
+}
+
+void Consulta::limpaSql() { sql({}); }
+
+void Consulta::param(const QString &nome, const QVariant &valor)
+{
+    for (auto &p : m_params) {
+        if (p.first == nome) {
+            p.second = valor;
+            return;
+        }
+    }
+    m_params.append({nome, valor});
+}
+
+void Consulta::prepara()
+{
+    if (m_preparada)
+        return;
+    // A query made before the connection was (re)configured must follow it.
+    m_query = QSqlQuery(QSqlDatabase::database(m_conexao, false));
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(textoSql()))
+        lancaErro();
+    m_preparada = true;
+}
+
+void Consulta::lancaErro() const { throw ErroSistema(textoErro(m_query.lastError())); }
+
+void Consulta::abre()
+{
+    fecha();
+    prepara();
+    for (const auto &p : m_params)
+        m_query.bindValue(QLatin1Char(':') + p.first, p.second);
+    if (!m_query.exec()) {
+        // A failed statement may leave the prepared handle unusable.
+        m_preparada = false;
+        lancaErro();
+    }
+    m_ativa = true;
+    m_temLinha = m_query.next();
+    m_leuAlguma = m_temLinha;
+}
+
+void Consulta::executa()
+{
+    fecha();
+    prepara();
+    for (const auto &p : m_params)
+        m_query.bindValue(QLatin1Char(':') + p.first, p.second);
+    if (!m_query.exec()) {
+        m_preparada = false;
+        lancaErro();
+    }
+}
+
+void Consulta::fecha()
+{
+    if (m_ativa)
+        m_query.finish();
+    m_ativa = false;
+    m_temLinha = false;
+    m_leuAlguma = false;
+}
+
+void Consulta::proximo()
+{
+    if (eof())
+        return;
+    m_temLinha = m_query.next();
+}
+
+int Consulta::linhasAfetadas() const { return m_query.numRowsAffected(); }
+
+QVariant Consulta::campo(const QString &nome) const
+{
+    if (eof())
+        throw ErroSistema(QStringLiteral("Não há registro para ler o campo %1.").arg(nome));
+    const QSqlRecord registro = m_query.record();
+    const int indice = registro.indexOf(nome);
+    if (indice < 0)
+        throw ErroSistema(QStringLiteral("Campo não encontrado: %1").arg(nome));
+    return m_query.value(indice);
+}
+
+bool Consulta::campoNulo(const QString &nome) const { return campo(nome).isNull(); }
+
+void Transacao::inicia()
+{
+    if (m_ativa)
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+    if (!db.transaction())
+        throw ErroSistema(textoErro(db.lastError()));
+    m_ativa = true;
+}
+
+void Transacao::confirma()
+{
+    if (!m_ativa)
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+    m_ativa = false;
+    if (!db.commit()) {
+        const QString texto = textoErro(db.lastError());
+        db.rollback();
+        throw ErroSistema(texto);
+    }
+}
+
+void Transacao::desfaz()
+{
+    if (!m_ativa)
+        return;
+    m_ativa = false;
+    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+    db.rollback();
+}
+
+void confirmaLocalServidor(Transacao &local, Transacao &servidor)
+{
+    try {
+        local.confirma();
+    } catch (...) {
+        servidor.desfaz();
+        throw;
+    }
+    servidor.confirma();
+}
+
+void desfazAmbas(Transacao &local, Transacao &servidor)
+{
+    local.desfaz();
+    servidor.desfaz();
+}
+
+} // namespace Banco

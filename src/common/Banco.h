@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+class QSqlError;
+
+// Database helpers shared by every flow: opening a Firebird connection, a work
+// query whose statement is written as lines, and a transaction that knows
+// whether it is active. Every value is bound with its own type; a date passed as
+// text would be stored by the driver as 17 Nov 1858 without any error.
+namespace Banco {
+
+inline const QString kConexaoLocal = QStringLiteral("dbQuillmar");
+inline const QString kConexaoServidor = QStringLiteral("dbServer");
+
+// Registers (or re-points) a Firebird connection. A location "host:path" goes to
+// a server; a plain path opens the file embedded. The connection is not opened.
+QSqlDatabase configuraConexao(const QString &nome, const QString &localizacao, const QString &usuario,
+                              const QString &senha);
+// Re-points an existing connection at another location, closing it first.
+void mudaLocalizacao(const QString &nome, const QString &localizacao);
+// Opens the connection; throws ErroSistema with the driver's text on failure.
+void abre(const QString &nome);
+void removeConexao(const QString &nome);
+
+// The driver's own text for an error, as the original's default box showed it.
+QString textoErro(const QSqlError &erro);
+
+// Typed reading of a value that may be NULL or empty: NULL and empty count as 0,
+// a NULL date as the oldest possible date.
+int comoInteiro(const QVariant &valor);
+qint64 comoInteiroLongo(const QVariant &valor);
+double comoNumero(const QVariant &valor);
+QString comoTexto(const QVariant &valor);
+QDateTime comoDataHora(const QVariant &valor);
+QDate comoData(const QVariant &valor);
+// Binary blobs (sub-type 0) come back as bytes holding UTF-8 text.
+QString comoTextoBlob(const QVariant &valor);
+
+// The oldest date-time the programs use for "never".
+QDateTime dataHoraMinima();
+
+// A work query: its statement is a list of lines, its values bound parameters.
+// Errors throw ErroSistema with the driver's text. After abre() the query stands
+// on its first row; eof() says when the rows are over.
+class Consulta {
+public:
+    explicit Consulta(const QString &conexao);
+    Consulta(const Consulta &) = delete;
+    Consulta &operator=(const Consulta &) = delete;
+
+    QString conexao() const { return m_conexao; }
+
+    // Closes and replaces the statement.
+    void sql(const QStringList &linhas);
+    void adicionaLinha(const QString &linha);
+    void limpaSql();
+    QString textoSql() const { return m_linhas.join(QLatin1Char('\n')); }
+
+    // Binds a parameter by name (without the colon). Null values of a type are
+    // bound as NULL of that type.
+    void param(const QString &nome, const QVariant &valor);
+
+    void abre();
+    void executa();
+    void fecha();
+
+    bool ativa() const { return m_ativa; }
+    bool eof() const { return !m_ativa || !m_temLinha; }
+    bool vazia() const { return eof() && !m_leuAlguma; }
+    void proximo();
+    int linhasAfetadas() const;
+
+    QVariant campo(const QString &nome) const;
+    bool campoNulo(const QString &nome) const;
+    int inteiro(const QString &nome) const { return comoInteiro(campo(nome)); }
+    qint64 inteiroLongo(const QString &nome) const { return comoInteiroLongo(campo(nome)); }
+    double numero(const QString &nome) const { return comoNumero(campo(nome)); }
+    QString texto(const QString &nome) const { return comoTexto(campo(nome)); }
+    QDateTime dataHora(const QString &nome) const { return comoDataHora(campo(nome)); }
+    QDate data(const QString &nome) const { return comoData(campo(nome)); }
+    QString textoBlob(const QString &nome) const { return comoTextoBlob(campo(nome)); }
+
+    QSqlQuery &query() { return m_query; }
+
+private:
+    void prepara();
+    void lancaErro() const;
+
+    QString m_conexao;
+    QStringList m_linhas;
+    QList<QPair<QString, QVariant>> m_params;
+    QSqlQuery m_query;
+    bool m_preparada = false;
+    bool m_ativa = false;
+    bool m_temLinha = false;
+    bool m_leuAlguma = false;
+};
+
+// One transaction per connection. QSqlDatabase cannot tell whether one is
+// running, so this keeps count: inicia() starts one only when none is active.
+class Transacao {
+public:
+    explicit Transacao(const QString &conexao) : m_conexao(conexao) {}
+
+    bool ativa() const { return m_ativa; }
+    void inicia();   // throws ErroSistema when the driver refuses
+    void confirma(); // commits when active; throws on failure (then no longer active)
+    void desfaz();   // rolls back when active; never throws
+
+    // The connection was closed or re-opened: whatever ran there is gone.
+    void esquece() { m_ativa = false; }
+
+private:
+    QString m_conexao;
+    bool m_ativa = false;
+};
+
+// A flow that wrote to both databases: local first, then the server. If the
+// local commit fails, both are rolled back.
+void confirmaLocalServidor(Transacao &local, Transacao &servidor);
+void desfazAmbas(Transacao &local, Transacao &servidor);
+
+} // namespace Banco

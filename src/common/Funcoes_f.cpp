@@ -1,0 +1,305 @@
+#include "Funcoes_f.h"
+
+#include "Erro.h"
+#include "Globais.h"
+#include "Internet.h"
+#include "Mensagens.h"
+#include "SmtpCliente.h"
+#include "Zip.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using Mensagens::Tipo;
+
+// Table and column names are written into statements, so they must be plain
+// identifiers; values always travel as parameters.
+const QString &exigeIdentificador(const QString &nome)
+{
+    static const QRegularExpression identificador(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (!identificador.match(nome).hasMatch())
+        throw ErroSistema(QStringLiteral("Nome de tabela ou coluna inválido: %1").arg(nome));
+    return nome;
+}
+
+// The key column of a table with a textual code: "COD_CLIENTE" -> "CLIENTE".
+QString colunaId(const QString &coluna) { return coluna.mid(4); }
+
+qint64 centavos(double valor) { return std::llround(valor * 100.0); }
+
+// Codes with any of these letters are not numbers and are skipped.
+const QStringList &letrasExcluidas()
+{
+    static const QStringList letras = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "L", "M", "N",
+                                       "O", "P", "Q", "R", "S", "T", "U", "V", "X", "Z", "Y", "W"};
+    return letras;
+}
+
+QStringList linhasMaiorCodigo(const QString &tabela, const QString &coluna, bool porTipo)
+{
+    QStringList linhas;
+    linhas << QStringLiteral("SELECT ") + coluna + QStringLiteral(" as Campo");
+    linhas << QStringLiteral("  FROM ") + tabela;
+    bool primeira = true;
+    for (const QString &letra : letrasExcluidas()) {
+        if (primeira)
+            linhas << QStringLiteral(" WHERE NOT ") + coluna + QStringLiteral(" LIKE '%") + letra +
+                          QStringLiteral("%' AND");
+        else
+            linhas << QStringLiteral(" NOT ") + coluna + QStringLiteral(" LIKE '%") + letra + QStringLiteral("%' AND");
+        if (primeira && porTipo)
+            linhas << QStringLiteral(" TIPO_PEDIDO = :Tipo AND");
+        primeira = false;
+    }
+    linhas << QStringLiteral(" NOT ") + coluna + QStringLiteral(" LIKE '%Ç%'");
+    return linhas;
+}
+
+// The largest code by numeric value ("10" beats "9"), plus one.
+QString proximoCodigo(Banco::Consulta &qr)
+{
+    std::optional<qint64> maior;
+    try {
+        for (; !qr.eof(); qr.proximo()) {
+            const QString codigo = qr.texto(QStringLiteral("Campo")).trimmed();
+            if (codigo.isEmpty())
+                continue;
+            bool ok = false;
+            const qint64 valor = codigo.toLongLong(&ok);
+            if (!ok)
+                throw ErroSistema(QStringLiteral("'%1' is not a valid integer value").arg(codigo));
+            if (!maior || valor > *maior)
+                maior = valor;
+        }
+    } catch (const ErroSistema &) {
+        qr.fecha();
+        Mensagens::falha(Tipo::Erro, QStringLiteral("Ocorreu um erro ao verificar o Maior Código."));
+        return {};
+    }
+    qr.fecha();
+    return maior ? QString::number(*maior + 1) : QStringLiteral("1");
+}
+
+QString maiorCodigo(const QString &tabela, const QString &coluna, const QString *tipo)
+{
+    exigeIdentificador(tabela);
+    exigeIdentificador(coluna);
+    auto &qr = *Globais::instancia().qrLocal;
+    qr.sql(linhasMaiorCodigo(tabela, coluna, tipo != nullptr));
+    if (tipo)
+        qr.param(QStringLiteral("Tipo"), *tipo);
+    qr.abre(); // an error here reaches the caller
+    return proximoCodigo(qr);
+}
+
+} // namespace
+
+bool VerificaPrecosPedido(int pedido)
+{
+    auto &qr = *Globais::instancia().qrLocal;
+    qr.sql({QStringLiteral("SELECT pedi.PRODUTO, pedi.PRECO as PRECO, pedi.TABELA, pro.PRECO as PR_PRECO, "
+                           "pro.PROMOCAO as PR_PRECO3"),
+            QStringLiteral("  FROM PEDIDOS_ITENS pedi"), QStringLiteral("  LEFT JOIN PRODUTOS pro"),
+            QStringLiteral("    ON pedi.PRODUTO = pro.PRODUTO"), QStringLiteral(" WHERE PEDIDO = :Pedido")});
+    qr.param(QStringLiteral("Pedido"), pedido);
+    qr.abre();
+    for (; !qr.eof(); qr.proximo()) {
+        const qint64 preco = centavos(qr.numero(QStringLiteral("PRECO")));
+        const qint64 precoAtual = centavos(qr.numero(QStringLiteral("PR_PRECO")));
+        const qint64 precoPromocao = centavos(qr.numero(QStringLiteral("PR_PRECO3")));
+        const QString tabela = qr.texto(QStringLiteral("TABELA")).trimmed();
+        QString mensagem;
+        if (precoPromocao > 0) {
+            if (!(precoPromocao - preco < 10 && tabela != QLatin1String("1")))
+                mensagem = QStringLiteral("Existem Produtos no Pedido com valores diferentes da Tabela Promoção");
+        } else if (!(precoAtual - preco < 10 && tabela != QLatin1String("3"))) {
+            mensagem = QStringLiteral("Existem Produtos no Pedido com valores diferentes da Tabela Atual");
+        }
+        if (!mensagem.isEmpty()) {
+            qr.fecha();
+            Mensagens::informacao(mensagem);
+            Mensagens::informacao(
+                QStringLiteral("Verifique os produtos em vermelho no pedido e click no botão Atualizar Preços"));
+            return false;
+        }
+    }
+    qr.fecha();
+    return true;
+}
+
+void AtualizaPrecosPedido(int pedido)
+{
+    auto &g = Globais::instancia();
+    auto &qrProdutos = *g.qrLocal;
+    auto &qrServidor = *g.qrServidor;
+    auto &qrAtualiza = *g.qrLocal2;
+
+    qrProdutos.sql({QStringLiteral("SELECT p.COD_PRODUTO, p.Produto"), QStringLiteral("  FROM PRODUTOS p"),
+                    QStringLiteral(" INNER JOIN PEDIDOS_ITENS pi"), QStringLiteral("    ON p.Produto = pi.Produto"),
+                    QStringLiteral(" WHERE PEDIDO = :Pedido")});
+    qrProdutos.param(QStringLiteral("Pedido"), pedido);
+    qrServidor.sql({QStringLiteral("SELECT PR_PRECO, PR_PRECO3"), QStringLiteral("  FROM CADPRO"),
+                    QStringLiteral(" WHERE PR_CODPRO = :PR_CODPRO")});
+    qrAtualiza.sql({QStringLiteral("UPDATE PRODUTOS SET PRECO = :Preco, PROMOCAO = :Promocao"),
+                    QStringLiteral(" WHERE COD_PRODUTO = :COD_PRODUTO")});
+
+    qrProdutos.abre();
+    for (; !qrProdutos.eof(); qrProdutos.proximo()) {
+        const QString codigo = qrProdutos.texto(QStringLiteral("COD_PRODUTO"));
+        qrServidor.param(QStringLiteral("PR_CODPRO"), codigo);
+        qrServidor.abre();
+        if (!qrServidor.eof()) {
+            // Negative prices on the server mean "no price", as in the catalogue copy.
+            qrAtualiza.param(QStringLiteral("Preco"), std::max(0.0, qrServidor.numero(QStringLiteral("PR_PRECO"))));
+            qrAtualiza.param(QStringLiteral("Promocao"),
+                             std::max(0.0, qrServidor.numero(QStringLiteral("PR_PRECO3"))));
+            qrAtualiza.param(QStringLiteral("COD_PRODUTO"), codigo);
+            qrServidor.fecha();
+            qrAtualiza.executa();
+        }
+        qrServidor.fecha();
+    }
+    qrProdutos.fecha();
+    qrServidor.fecha();
+    qrAtualiza.fecha();
+}
+
+QString MaiorCodigo(const QString &tabela, const QString &coluna) { return maiorCodigo(tabela, coluna, nullptr); }
+
+QString MaiorCodigoTipo(const QString &tabela, const QString &coluna, const QString &tipo)
+{
+    return maiorCodigo(tabela, coluna, &tipo);
+}
+
+int InsereCodigoInterno(const QString &tabela, const QString &coluna, const QString &codigo)
+{
+    auto &qr = *Globais::instancia().qrLocal;
+    try {
+        exigeIdentificador(tabela);
+        exigeIdentificador(coluna);
+        // The key comes back from the insert itself: looking the code up again
+        // would find another row when the code is repeated.
+        qr.sql({QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + coluna + QStringLiteral(")"),
+                QStringLiteral("VALUES (:Codigo)"), QStringLiteral("RETURNING ") + colunaId(coluna)});
+        qr.param(QStringLiteral("Codigo"), codigo);
+        qr.abre();
+        const int id = qr.inteiro(colunaId(coluna));
+        qr.fecha();
+        return id;
+    } catch (const ErroSistema &) {
+        qr.fecha();
+        Mensagens::falha(Tipo::Erro, QStringLiteral("Ocorreu um erro ao inserir o codigo interno!"));
+        return 0;
+    }
+}
+
+QString VerificaCodigo(const QString &tabela, const QString &coluna, const QString &codigo, int id)
+{
+    exigeIdentificador(tabela);
+    exigeIdentificador(coluna);
+    auto &qr = *Globais::instancia().qrLocal;
+    qr.sql({QStringLiteral("SELECT ") + colunaId(coluna) + QStringLiteral(" as Campo, ") + coluna,
+            QStringLiteral("  FROM ") + tabela, QStringLiteral(" WHERE ") + coluna + QStringLiteral(" = :Codigo")});
+    qr.param(QStringLiteral("Codigo"), codigo);
+    qr.abre();
+    QString resultado = QStringLiteral("F");
+    if (!qr.eof() && qr.inteiro(QStringLiteral("Campo")) != id)
+        resultado = QStringLiteral("T");
+    qr.fecha();
+    return resultado;
+}
+
+bool ConectaSmtp(const QString &)
+{
+    auto &g = Globais::instancia();
+    SmtpCliente &smtp = *g.IdSMTP;
+    if (smtp.conectado())
+        smtp.desconecta();
+
+    ConfiguracaoSmtp config;
+    config.host = g.xEmpresaHost;
+    config.porta = 587;
+    config.usuario = g.xEmpresaEmail;
+    config.senha = g.xEmpresaSenha;
+    config.autentica = g.xAutenticaSmtp == QLatin1String("S");
+    config.seguro = g.xConexaoSeguraSmtp == QLatin1String("S");
+    config.metodo = g.xMetodoConexaoSmtp;
+    config.modo = g.xModoConexaoSmtp;
+    config.arquivoCA = g.configuracao.arquivoCaSmtp;
+    smtp.configura(config);
+
+    if (smtp.conecta())
+        return true;
+    Mensagens::erro(QStringLiteral("Não foi possível conectar-se ao servidor."));
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    return false;
+}
+
+void DesconectaSmtp() { Globais::instancia().IdSMTP->desconecta(); }
+
+void VerificaServidor()
+{
+    auto &g = Globais::instancia();
+    auto &qr = *g.qrServidor;
+    qr.sql({QStringLiteral("SELECT CT_EMPRESA"), QStringLiteral("  FROM CONTROLE")});
+    try {
+        if (QSqlDatabase::database(Banco::kConexaoServidor, false).databaseName() != g.xDatabaseServidor) {
+            g.xTransacaoServidor->esquece();
+            Banco::mudaLocalizacao(Banco::kConexaoServidor, g.xDatabaseServidor);
+        }
+        Banco::abre(Banco::kConexaoServidor);
+        qr.abre();
+    } catch (const ErroSistema &) {
+        qr.fecha();
+        g.xTransacaoServidor->esquece();
+        Banco::mudaLocalizacao(Banco::kConexaoServidor, g.xDatabaseServidorAlt);
+    }
+    qr.fecha();
+}
+
+bool Descompacta(const QString &arquivo, const QString &pasta)
+{
+    extraiZip(arquivo, pasta);
+    return true;
+}
+
+bool ConectadoInternet() { return Internet::conectado(); }
+
+QStringList Divide(const QString &texto, QChar separador, int maximo)
+{
+    QStringList partes{QString()};
+    int indice = 0;
+    for (QChar c : texto) {
+        if (c == separador) {
+            ++indice;
+            if (maximo != 0 && indice == maximo)
+                break;
+            partes.append(QString());
+        } else {
+            partes[indice].append(c);
+        }
+    }
+    return partes;
+}
+
+QString Replica(const QString &texto, int vezes) { return vezes <= 0 ? QString() : texto.repeated(vezes); }
+
+QString TiraPonto(const QString &texto)
+{
+    QString resultado = texto;
+    resultado.remove(QLatin1Char('.'));
+    return resultado;
+}
+
+bool ExisteDiretorio(const QString &pasta) { return QFileInfo(pasta).isDir(); }
+
+bool CriaDiretorio(const QString &pasta) { return ExisteDiretorio(pasta) || QDir().mkpath(pasta); }

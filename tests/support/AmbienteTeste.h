@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// Helpers shared by the tests: temporary folders, local files made from a
+// template, a server database on the real test server, and the globals
+// pointed at both.
+namespace AmbienteTeste {
+
+// A temporary folder that the Firebird server (another system user) may write.
+class Pasta {
+public:
+    Pasta();
+    QString caminho(const QString &nome = {}) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+inline const QString kUsuarioLocal = QStringLiteral("SYSDBA");
+inline const QString kSenhaLocal = QStringLiteral("masterkey");
+inline const QString kChaveCifra = QStringLiteral("123456");
+
+// A delivered local file at the path, copied from one made once per run.
+void copiaArquivoLocal(const QString &destino);
+
+// A new server database with the server schema, on the real test server;
+// returns its "host:path" location.
+QString criaBancoServidor(const Pasta &pasta, const QString &nome = QStringLiteral("servidor.fdb"));
+
+// Points the globals at a local file and a server location with the test
+// credentials, and opens the local connection (the server one too when
+// abreServidor). Closes whatever the globals had open before.
+void preparaGlobais(const QString &arquivoLocal, const QString &localizacaoServidor, bool abreServidor = true);
+
+// The test server's administrator credentials.
+QString usuarioServidor();
+QString senhaServidor();
+
+} // namespace AmbienteTeste
