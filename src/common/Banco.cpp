@@ -2,6 +2,7 @@
 
 #include "Erro.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -12,12 +13,15 @@ namespace Banco {
 QSqlDatabase configuraConexao(const QString &nome, const QString &localizacao, const QString &usuario,
                               const QString &senha)
 {
-    QSqlDatabase db = QSqlDatabase::contains(nome) ? QSqlDatabase::database(nome, false)
-                                                   : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+    QSqlDatabase db = QSqlDatabase::contains(nome)
+                          ? QSqlDatabase::database(nome, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
     if (!db.isValid())
-        throw ErroSistema(QStringLiteral("O driver de banco de dados Firebird (QIBASE) não está disponível."));
+        throw ErroSistema(
+            QStringLiteral("O driver de banco de dados Firebird (QIBASE) não está disponível."));
     if (db.isOpen())
         db.close();
+    Transacao(nome).esquece();
     // The whole "host:path" (or plain path) goes in the database name; the
     // driver passes it to the client library as it is.
     db.setHostName(QString());
@@ -33,6 +37,7 @@ void mudaLocalizacao(const QString &nome, const QString &localizacao)
     QSqlDatabase db = QSqlDatabase::database(nome, false);
     if (db.isOpen())
         db.close();
+    Transacao(nome).esquece();
     db.setDatabaseName(localizacao);
 }
 
@@ -54,6 +59,7 @@ void removeConexao(const QString &nome)
         if (db.isOpen())
             db.close();
     }
+    Transacao(nome).esquece();
     QSqlDatabase::removeDatabase(nome);
 }
 
@@ -75,7 +81,10 @@ bool vazio(const QVariant &valor)
 }
 } // namespace
 
-int comoInteiro(const QVariant &valor) { return static_cast<int>(comoInteiroLongo(valor)); }
+int comoInteiro(const QVariant &valor)
+{
+    return static_cast<int>(comoInteiroLongo(valor));
+}
 
 qint64 comoInteiroLongo(const QVariant &valor)
 {
@@ -108,7 +117,10 @@ QString comoTexto(const QVariant &valor)
     return valor.toString();
 }
 
-QDateTime dataHoraMinima() { return QDateTime(QDate(1, 1, 1), QTime(0, 0)); }
+QDateTime dataHoraMinima()
+{
+    return QDateTime(QDate(1, 1, 1), QTime(0, 0));
+}
 
 QDateTime comoDataHora(const QVariant &valor)
 {
@@ -120,12 +132,19 @@ QDateTime comoDataHora(const QVariant &valor)
     return dt.isValid() ? dt : dataHoraMinima();
 }
 
-QDate comoData(const QVariant &valor) { return comoDataHora(valor).date(); }
+QDate comoData(const QVariant &valor)
+{
+    return comoDataHora(valor).date();
+}
 
-QString comoTextoBlob(const QVariant &valor) { return comoTexto(valor); }
+QString comoTextoBlob(const QVariant &valor)
+{
+    return comoTexto(valor);
+}
 
 Consulta::Consulta(const QString &conexao)
-    : m_conexao(conexao), m_query(QSqlDatabase::database(conexao, false))
+    : m_conexao(conexao)
+    , m_query(QSqlDatabase::database(conexao, false))
 {
     m_query.setForwardOnly(true);
 }
@@ -146,7 +165,10 @@ void Consulta::adicionaLinha(const QString &linha)
     m_params.clear();
 }
 
-void Consulta::limpaSql() { sql({}); }
+void Consulta::limpaSql()
+{
+    sql({});
+}
 
 void Consulta::param(const QString &nome, const QVariant &valor)
 {
@@ -161,17 +183,24 @@ void Consulta::param(const QString &nome, const QVariant &valor)
 
 void Consulta::prepara()
 {
-    if (m_preparada)
+    const quint64 geracao = geracaoTransacao(m_conexao);
+    if (m_preparada && m_geracao == geracao)
         return;
-    // A query made before the connection was (re)configured must follow it.
+    // The driver binds a statement to the transaction that was current when it
+    // was prepared (the connection's own, or one of the statement's); a new
+    // statement follows the connection as it is now.
     m_query = QSqlQuery(QSqlDatabase::database(m_conexao, false));
     m_query.setForwardOnly(true);
     if (!m_query.prepare(textoSql()))
         lancaErro();
     m_preparada = true;
+    m_geracao = geracao;
 }
 
-void Consulta::lancaErro() const { throw ErroSistema(textoErro(m_query.lastError())); }
+void Consulta::lancaErro() const
+{
+    throw ErroSistema(textoErro(m_query.lastError()));
+}
 
 void Consulta::abre()
 {
@@ -199,12 +228,23 @@ void Consulta::executa()
         m_preparada = false;
         lancaErro();
     }
+    m_ativa = true;
+    fecha();
 }
 
 void Consulta::fecha()
 {
-    if (m_ativa)
+    if (m_ativa) {
         m_query.finish();
+        // Outside a flow's transaction the driver keeps a statement that
+        // returned rows in a snapshot of its own until the statement is freed:
+        // freeing it commits (an INSERT ... RETURNING becomes visible) and the
+        // next run reads current data.
+        if (m_query.isSelect() && !transacaoAtiva(m_conexao)) {
+            m_query = QSqlQuery(QSqlDatabase::database(m_conexao, false));
+            m_preparada = false;
+        }
+    }
     m_ativa = false;
     m_temLinha = false;
     m_leuAlguma = false;
@@ -217,7 +257,10 @@ void Consulta::proximo()
     m_temLinha = m_query.next();
 }
 
-int Consulta::linhasAfetadas() const { return m_query.numRowsAffected(); }
+int Consulta::linhasAfetadas() const
+{
+    return m_query.numRowsAffected();
+}
 
 QVariant Consulta::campo(const QString &nome) const
 {
@@ -230,24 +273,66 @@ QVariant Consulta::campo(const QString &nome) const
     return m_query.value(indice);
 }
 
-bool Consulta::campoNulo(const QString &nome) const { return campo(nome).isNull(); }
+bool Consulta::campoNulo(const QString &nome) const
+{
+    return campo(nome).isNull();
+}
+
+namespace {
+struct EstadoTransacao {
+    bool ativa = false;
+    quint64 geracao = 0;
+};
+
+EstadoTransacao &estado(const QString &conexao)
+{
+    static QHash<QString, EstadoTransacao> estados;
+    return estados[conexao];
+}
+
+void muda(const QString &conexao, bool ativa)
+{
+    EstadoTransacao &e = estado(conexao);
+    e.ativa = ativa;
+    ++e.geracao;
+}
+} // namespace
+
+bool transacaoAtiva(const QString &conexao)
+{
+    return estado(conexao).ativa;
+}
+quint64 geracaoTransacao(const QString &conexao)
+{
+    return estado(conexao).geracao;
+}
+
+bool Transacao::ativa() const
+{
+    return transacaoAtiva(m_conexao);
+}
+
+void Transacao::esquece()
+{
+    muda(m_conexao, false);
+}
 
 void Transacao::inicia()
 {
-    if (m_ativa)
+    if (ativa())
         return;
     QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
     if (!db.transaction())
         throw ErroSistema(textoErro(db.lastError()));
-    m_ativa = true;
+    muda(m_conexao, true);
 }
 
 void Transacao::confirma()
 {
-    if (!m_ativa)
+    if (!ativa())
         return;
     QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
-    m_ativa = false;
+    muda(m_conexao, false);
     if (!db.commit()) {
         const QString texto = textoErro(db.lastError());
         db.rollback();
@@ -257,9 +342,9 @@ void Transacao::confirma()
 
 void Transacao::desfaz()
 {
-    if (!m_ativa)
+    if (!ativa())
         return;
-    m_ativa = false;
+    muda(m_conexao, false);
     QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
     db.rollback();
 }

@@ -97,29 +97,41 @@ private:
     QList<QPair<QString, QVariant>> m_params;
     QSqlQuery m_query;
     bool m_preparada = false;
+    quint64 m_geracao = 0;
     bool m_ativa = false;
     bool m_temLinha = false;
     bool m_leuAlguma = false;
 };
 
 // One transaction per connection. QSqlDatabase cannot tell whether one is
-// running, so this keeps count: inicia() starts one only when none is active.
+// running, so the state is kept here, per connection name: every Transacao of
+// the same connection sees the same state, and inicia() starts one only when
+// none is active.
 class Transacao {
 public:
-    explicit Transacao(const QString &conexao) : m_conexao(conexao) {}
+    explicit Transacao(const QString &conexao)
+        : m_conexao(conexao)
+    {
+    }
 
-    bool ativa() const { return m_ativa; }
+    bool ativa() const;
     void inicia();   // throws ErroSistema when the driver refuses
     void confirma(); // commits when active; throws on failure (then no longer active)
     void desfaz();   // rolls back when active; never throws
 
     // The connection was closed or re-opened: whatever ran there is gone.
-    void esquece() { m_ativa = false; }
+    void esquece();
 
 private:
     QString m_conexao;
-    bool m_ativa = false;
 };
+
+// Whether a transaction is active on the connection, and a counter that moves
+// whenever one starts or ends. The driver ties a prepared statement to the
+// transaction it was prepared in, so a work query prepares again when the
+// counter moved.
+bool transacaoAtiva(const QString &conexao);
+quint64 geracaoTransacao(const QString &conexao);
 
 // A flow that wrote to both databases: local first, then the server. If the
 // local commit fails, both are rolled back.

@@ -61,7 +61,8 @@ Configuracao Configuracao::carrega(const QString &arquivo)
 
     QSettings ini(caminho, QSettings::IniFormat);
     if (ini.status() != QSettings::NoError)
-        throw ErroSistema(QStringLiteral("O arquivo de configuração está com formato inválido: %1").arg(caminho));
+        throw ErroSistema(
+            QStringLiteral("O arquivo de configuração está com formato inválido: %1").arg(caminho));
 
     const auto exige = [&](const QString &chave) {
         const QString valor = ini.value(chave).toString();

@@ -14,21 +14,21 @@ struct ContaFtp {
 struct Configuracao {
     QString arquivo; // the ini file this was read from
 
-    QString chaveCifra;        // [Cifra] Chave
-    QString siglaEmpresa;      // [Distribuidor] Sigla
-    QString servidorPadrao;    // [Servidor] Padrao
+    QString chaveCifra;          // [Cifra] Chave
+    QString siglaEmpresa;        // [Distribuidor] Sigla
+    QString servidorPadrao;      // [Servidor] Padrao
     QString servidorAlternativo; // [Servidor] Alternativo (defaults to Padrao)
-    QString servidorInterno;   // [Servidor] Interno (used when ParametrosExp.dat exists)
-    QString servidorUsuario;   // [Servidor] Usuario
+    QString servidorInterno;     // [Servidor] Interno (used when ParametrosExp.dat exists)
+    QString servidorUsuario;     // [Servidor] Usuario
     QString servidorSenhaCripto; // [Servidor] SenhaCripto, enciphered hexadecimal form
-    QString localUsuario;      // [Local] Usuario
-    QString localSenha;        // [Local] Senha
-    ContaFtp ftp;              // [Ftp]: photos and the client's own packages
-    ContaFtp ftpAtualizacao;   // [FtpAtualizacao]: second account on the update server
-    ContaFtp ftpPrecos;        // [FtpPrecos]: third account, used by the price refresh
-    QString chavePublicaPacote; // [Pacote] ChavePublica, base64 of the Ed25519 public key
-    QString arquivoCaSmtp;     // [Smtp] ArquivoCA, empty = the system's trusted certificates
-    QString emailContatoPdf;   // [Pdf] EmailContato
+    QString localUsuario;        // [Local] Usuario
+    QString localSenha;          // [Local] Senha
+    ContaFtp ftp;                // [Ftp]: photos and the client's own packages
+    ContaFtp ftpAtualizacao;     // [FtpAtualizacao]: second account on the update server
+    ContaFtp ftpPrecos;          // [FtpPrecos]: third account, used by the price refresh
+    QString chavePublicaPacote;  // [Pacote] ChavePublica, base64 of the Ed25519 public key
+    QString arquivoCaSmtp;       // [Smtp] ArquivoCA, empty = the system's trusted certificates
+    QString emailContatoPdf;     // [Pdf] EmailContato
 
     // Reads the file; throws ErroSistema naming the file when it is missing,
     // unreadable or lacks a required key. Relative paths in the file are taken

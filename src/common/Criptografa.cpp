@@ -14,7 +14,10 @@ int valorDigito(QChar digito)
 }
 } // namespace
 
-TCriptografa::TCriptografa(QObject *parent) : QObject(parent) {}
+TCriptografa::TCriptografa(QObject *parent)
+    : QObject(parent)
+{
+}
 
 void TCriptografa::setKey(const QString &value)
 {

@@ -9,7 +9,10 @@
 class ErroSistema : public std::exception {
 public:
     explicit ErroSistema(QString mensagem)
-        : m_mensagem(std::move(mensagem)), m_utf8(m_mensagem.toStdString()) {}
+        : m_mensagem(std::move(mensagem))
+        , m_utf8(m_mensagem.toStdString())
+    {
+    }
 
     const QString &mensagem() const noexcept { return m_mensagem; }
     const char *what() const noexcept override { return m_utf8.c_str(); }

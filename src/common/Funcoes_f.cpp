@@ -31,9 +31,15 @@ const QString &exigeIdentificador(const QString &nome)
 }
 
 // The key column of a table with a textual code: "COD_CLIENTE" -> "CLIENTE".
-QString colunaId(const QString &coluna) { return coluna.mid(4); }
+QString colunaId(const QString &coluna)
+{
+    return coluna.mid(4);
+}
 
-qint64 centavos(double valor) { return std::llround(valor * 100.0); }
+qint64 centavos(double valor)
+{
+    return std::llround(valor * 100.0);
+}
 
 // Codes with any of these letters are not numbers and are skipped.
 const QStringList &letrasExcluidas()
@@ -54,7 +60,8 @@ QStringList linhasMaiorCodigo(const QString &tabela, const QString &coluna, bool
             linhas << QStringLiteral(" WHERE NOT ") + coluna + QStringLiteral(" LIKE '%") + letra +
                           QStringLiteral("%' AND");
         else
-            linhas << QStringLiteral(" NOT ") + coluna + QStringLiteral(" LIKE '%") + letra + QStringLiteral("%' AND");
+            linhas << QStringLiteral(" NOT ") + coluna + QStringLiteral(" LIKE '%") + letra +
+                          QStringLiteral("%' AND");
         if (primeira && porTipo)
             linhas << QStringLiteral(" TIPO_PEDIDO = :Tipo AND");
         primeira = false;
@@ -119,15 +126,16 @@ bool VerificaPrecosPedido(int pedido)
         QString mensagem;
         if (precoPromocao > 0) {
             if (!(precoPromocao - preco < 10 && tabela != QLatin1String("1")))
-                mensagem = QStringLiteral("Existem Produtos no Pedido com valores diferentes da Tabela Promoção");
+                mensagem =
+                    QStringLiteral("Existem Produtos no Pedido com valores diferentes da Tabela Promoção");
         } else if (!(precoAtual - preco < 10 && tabela != QLatin1String("3"))) {
             mensagem = QStringLiteral("Existem Produtos no Pedido com valores diferentes da Tabela Atual");
         }
         if (!mensagem.isEmpty()) {
             qr.fecha();
             Mensagens::informacao(mensagem);
-            Mensagens::informacao(
-                QStringLiteral("Verifique os produtos em vermelho no pedido e click no botão Atualizar Preços"));
+            Mensagens::informacao(QStringLiteral(
+                "Verifique os produtos em vermelho no pedido e click no botão Atualizar Preços"));
             return false;
         }
     }
@@ -143,7 +151,8 @@ void AtualizaPrecosPedido(int pedido)
     auto &qrAtualiza = *g.qrLocal2;
 
     qrProdutos.sql({QStringLiteral("SELECT p.COD_PRODUTO, p.Produto"), QStringLiteral("  FROM PRODUTOS p"),
-                    QStringLiteral(" INNER JOIN PEDIDOS_ITENS pi"), QStringLiteral("    ON p.Produto = pi.Produto"),
+                    QStringLiteral(" INNER JOIN PEDIDOS_ITENS pi"),
+                    QStringLiteral("    ON p.Produto = pi.Produto"),
                     QStringLiteral(" WHERE PEDIDO = :Pedido")});
     qrProdutos.param(QStringLiteral("Pedido"), pedido);
     qrServidor.sql({QStringLiteral("SELECT PR_PRECO, PR_PRECO3"), QStringLiteral("  FROM CADPRO"),
@@ -158,7 +167,8 @@ void AtualizaPrecosPedido(int pedido)
         qrServidor.abre();
         if (!qrServidor.eof()) {
             // Negative prices on the server mean "no price", as in the catalogue copy.
-            qrAtualiza.param(QStringLiteral("Preco"), std::max(0.0, qrServidor.numero(QStringLiteral("PR_PRECO"))));
+            qrAtualiza.param(QStringLiteral("Preco"),
+                             std::max(0.0, qrServidor.numero(QStringLiteral("PR_PRECO"))));
             qrAtualiza.param(QStringLiteral("Promocao"),
                              std::max(0.0, qrServidor.numero(QStringLiteral("PR_PRECO3"))));
             qrAtualiza.param(QStringLiteral("COD_PRODUTO"), codigo);
@@ -172,7 +182,10 @@ void AtualizaPrecosPedido(int pedido)
     qrAtualiza.fecha();
 }
 
-QString MaiorCodigo(const QString &tabela, const QString &coluna) { return maiorCodigo(tabela, coluna, nullptr); }
+QString MaiorCodigo(const QString &tabela, const QString &coluna)
+{
+    return maiorCodigo(tabela, coluna, nullptr);
+}
 
 QString MaiorCodigoTipo(const QString &tabela, const QString &coluna, const QString &tipo)
 {
@@ -207,7 +220,8 @@ QString VerificaCodigo(const QString &tabela, const QString &coluna, const QStri
     exigeIdentificador(coluna);
     auto &qr = *Globais::instancia().qrLocal;
     qr.sql({QStringLiteral("SELECT ") + colunaId(coluna) + QStringLiteral(" as Campo, ") + coluna,
-            QStringLiteral("  FROM ") + tabela, QStringLiteral(" WHERE ") + coluna + QStringLiteral(" = :Codigo")});
+            QStringLiteral("  FROM ") + tabela,
+            QStringLiteral(" WHERE ") + coluna + QStringLiteral(" = :Codigo")});
     qr.param(QStringLiteral("Codigo"), codigo);
     qr.abre();
     QString resultado = QStringLiteral("F");
@@ -244,7 +258,10 @@ bool ConectaSmtp(const QString &)
     return false;
 }
 
-void DesconectaSmtp() { Globais::instancia().IdSMTP->desconecta(); }
+void DesconectaSmtp()
+{
+    Globais::instancia().IdSMTP->desconecta();
+}
 
 void VerificaServidor()
 {
@@ -272,7 +289,10 @@ bool Descompacta(const QString &arquivo, const QString &pasta)
     return true;
 }
 
-bool ConectadoInternet() { return Internet::conectado(); }
+bool ConectadoInternet()
+{
+    return Internet::conectado();
+}
 
 QStringList Divide(const QString &texto, QChar separador, int maximo)
 {
@@ -291,7 +311,10 @@ QStringList Divide(const QString &texto, QChar separador, int maximo)
     return partes;
 }
 
-QString Replica(const QString &texto, int vezes) { return vezes <= 0 ? QString() : texto.repeated(vezes); }
+QString Replica(const QString &texto, int vezes)
+{
+    return vezes <= 0 ? QString() : texto.repeated(vezes);
+}
 
 QString TiraPonto(const QString &texto)
 {
@@ -300,6 +323,12 @@ QString TiraPonto(const QString &texto)
     return resultado;
 }
 
-bool ExisteDiretorio(const QString &pasta) { return QFileInfo(pasta).isDir(); }
+bool ExisteDiretorio(const QString &pasta)
+{
+    return QFileInfo(pasta).isDir();
+}
 
-bool CriaDiretorio(const QString &pasta) { return ExisteDiretorio(pasta) || QDir().mkpath(pasta); }
+bool CriaDiretorio(const QString &pasta)
+{
+    return ExisteDiretorio(pasta) || QDir().mkpath(pasta);
+}

@@ -17,11 +17,15 @@ Globais &Globais::instancia()
     return globais;
 }
 
-Globais::Globais() : IdSMTP(std::make_unique<SmtpCliente>()) {}
+Globais::Globais()
+    : IdSMTP(std::make_unique<SmtpCliente>())
+{
+}
 
 Globais::~Globais() = default;
 
-void Globais::aplicaConfiguracao(const Configuracao &config, const QString &pastaPrograma, const QString &versao)
+void Globais::aplicaConfiguracao(const Configuracao &config, const QString &pastaPrograma,
+                                 const QString &versao)
 {
     configuracao = config;
     xPastaSistema = QDir(pastaPrograma).absolutePath() + QLatin1Char('/');
@@ -35,7 +39,8 @@ void Globais::aplicaConfiguracao(const Configuracao &config, const QString &past
     xDatabaseServidorAlt = config.servidorAlternativo;
     xSiglaEmpresa = config.siglaEmpresa;
     // Inside the distributor's own network the server is reached in-house.
-    if (QFileInfo::exists(xPastaSistema + QStringLiteral("ParametrosExp.dat")) && !config.servidorInterno.isEmpty())
+    if (QFileInfo::exists(xPastaSistema + QStringLiteral("ParametrosExp.dat")) &&
+        !config.servidorInterno.isEmpty())
         xDatabaseServidor = config.servidorInterno;
 
     xEmpresaRedeSocial.clear();

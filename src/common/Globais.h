@@ -106,8 +106,8 @@ public:
 
     // Shared bitmaps, loaded from the image library at start-up
     QPixmap bmpUsuario, bmpLupa, bmpMais, bmpMenos, bmpSetaUp, bmpSetaDown, bmpConsultaTop, bmpConsultaLeft,
-        bmpConsultaLeftBottom, bmpConsultaBottomRight, bmpResultadoPesquisa, bmpBarraDivisao, bmpLogoRelatorio,
-        bmpMaisA, bmpMenosA, bmpMaisV, bmpMenosV;
+        bmpConsultaLeftBottom, bmpConsultaBottomRight, bmpResultadoPesquisa, bmpBarraDivisao,
+        bmpLogoRelatorio, bmpMaisA, bmpMenosA, bmpMaisV, bmpMenosV;
 
     // Settings of the installation (Quillmar.ini)
     Configuracao configuracao;

@@ -93,10 +93,22 @@ QString nomeTipo(Tipo tipo)
     return {};
 }
 
-void informacao(const QString &texto) { mostra(Tipo::Informacao, texto); }
-void aviso(const QString &texto) { mostra(Tipo::Aviso, texto); }
-void erro(const QString &texto) { mostra(Tipo::Erro, texto); }
-bool confirmacao(const QString &texto) { return mostra(Tipo::Confirmacao, texto); }
+void informacao(const QString &texto)
+{
+    mostra(Tipo::Informacao, texto);
+}
+void aviso(const QString &texto)
+{
+    mostra(Tipo::Aviso, texto);
+}
+void erro(const QString &texto)
+{
+    mostra(Tipo::Erro, texto);
+}
+bool confirmacao(const QString &texto)
+{
+    return mostra(Tipo::Confirmacao, texto);
+}
 
 void falha(Tipo tipo, const QString &texto)
 {
@@ -104,11 +116,24 @@ void falha(Tipo tipo, const QString &texto)
     informacao(kSuporte);
 }
 
-void defineModoNaoInterativo(bool ativo) { naoInterativo = ativo; }
-bool modoNaoInterativo() { return naoInterativo; }
+void defineModoNaoInterativo(bool ativo)
+{
+    naoInterativo = ativo;
+}
+bool modoNaoInterativo()
+{
+    return naoInterativo;
+}
 
-Gravador::Gravador() : m_anterior(gravadorAtual) { gravadorAtual = this; }
-Gravador::~Gravador() { gravadorAtual = m_anterior; }
+Gravador::Gravador()
+    : m_anterior(gravadorAtual)
+{
+    gravadorAtual = this;
+}
+Gravador::~Gravador()
+{
+    gravadorAtual = m_anterior;
+}
 
 QStringList Gravador::textos() const
 {

@@ -34,8 +34,8 @@ QByteArray literal(const QString &valor)
 void cria(const QString &localizacao, const QString &usuario, const QString &senha, int tamanhoPagina)
 {
     const QByteArray comando = "CREATE DATABASE " + literal(localizacao) + " USER " + literal(usuario) +
-                               " PASSWORD " + literal(senha) + " PAGE_SIZE " + QByteArray::number(tamanhoPagina) +
-                               " DEFAULT CHARACTER SET UTF8";
+                               " PASSWORD " + literal(senha) + " PAGE_SIZE " +
+                               QByteArray::number(tamanhoPagina) + " DEFAULT CHARACTER SET UTF8";
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;

@@ -61,7 +61,8 @@ void criaArquivoEntregue(const QString &caminho, const QString &usuario, const Q
 void atualiza(const QString &conexao)
 {
     Banco::Consulta qr(conexao);
-    tenta(qr, {QStringLiteral("ALTER TABLE PARAMETROS"), QStringLiteral("      ADD MSG_VENDAS_TMP VARCHAR (1)")});
+    tenta(qr,
+          {QStringLiteral("ALTER TABLE PARAMETROS"), QStringLiteral("      ADD MSG_VENDAS_TMP VARCHAR (1)")});
     if (mensagensAindaAntigas(qr)) {
         // The two messages were text columns before; they come back as blobs
         // with the next refresh from the server.
@@ -74,7 +75,8 @@ void atualiza(const QString &conexao)
     tenta(qr, {QStringLiteral("ALTER TABLE PARAMETROS"),
                QStringLiteral("ADD MSG_VENDAS_REP     BLOB SUB_TYPE 0 SEGMENT SIZE 80")});
     tenta(qr, {QStringLiteral("CREATE TABLE IMAGENS (NOME_ARQUIVO  VARCHAR(30))")});
-    tenta(qr, {QStringLiteral("CREATE TABLE ARQUIVOS_IMG("), QStringLiteral("            ARQUIVO VARCHAR(30))")});
+    tenta(qr,
+          {QStringLiteral("CREATE TABLE ARQUIVOS_IMG("), QStringLiteral("            ARQUIVO VARCHAR(30))")});
     tenta(qr, {QStringLiteral("ALTER TABLE PEDIDOS_HISTORICO"),
                QStringLiteral("      ADD PD_NUMNF DOUBLE PRECISION, ADD PD_VLRNF DOUBLE PRECISION")});
     tenta(qr, {QStringLiteral("ALTER TABLE PRODUTOS"), QStringLiteral("      ADD ESTCON VARCHAR(1)")});

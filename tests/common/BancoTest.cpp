@@ -1,5 +1,5 @@
-#include "AmbienteTeste.h"
 #include "Banco.h"
+#include "AmbienteTeste.h"
 #include "Erro.h"
 #include "Globais.h"
 
@@ -94,7 +94,8 @@ TEST_F(Banco2Conexoes, NulosEVaziosContamComoZeroEDataMinima)
     Banco::Consulta qr(Banco::kConexaoLocal);
     qr.sql({"UPDATE PARAMETROS SET DIG_COD_CLI = NULL, ATUALIZACAO = NULL, EMPRESA_NOME = NULL"});
     qr.executa();
-    qr.sql({"SELECT DIG_COD_CLI, ATUALIZACAO, EMPRESA_NOME, CAST('  ' AS VARCHAR(5)) AS BRANCO", "  FROM PARAMETROS"});
+    qr.sql({"SELECT DIG_COD_CLI, ATUALIZACAO, EMPRESA_NOME, CAST('  ' AS VARCHAR(5)) AS BRANCO",
+            "  FROM PARAMETROS"});
     qr.abre();
     EXPECT_EQ(qr.inteiro("DIG_COD_CLI"), 0);
     EXPECT_EQ(qr.inteiro("BRANCO"), 0);
@@ -183,17 +184,56 @@ TEST_F(Banco2Conexoes, TransacoesConfirmamLocalEServidorOuDesfazemAsDuas)
     }
 }
 
+// The driver keeps a statement that returned rows in a snapshot of its own and
+// ties a prepared statement to the transaction it was prepared in; work queries
+// are reused all day, so both must follow what happened since.
+TEST_F(Banco2Conexoes, ConsultaReutilizadaVeDadosNovosEAtravessaTransacoes)
+{
+    Banco::Consulta leitura(Banco::kConexaoLocal);
+    leitura.sql({"SELECT COUNT(*) AS N FROM PEDIDOS"});
+    leitura.abre();
+    EXPECT_EQ(leitura.inteiro("N"), 0);
+    leitura.fecha();
+
+    const QString outra = "outra-conexao";
+    Banco::configuraConexao(outra, local, kUsuarioLocal, kSenhaLocal);
+    Banco::abre(outra);
+    {
+        Banco::Consulta insere(outra);
+        insere.sql({"INSERT INTO PEDIDOS (COD_PEDIDO) VALUES ('DE FORA') RETURNING PEDIDO"});
+        insere.abre();
+        insere.fecha();
+        leitura.abre();
+        EXPECT_EQ(leitura.inteiro("N"), 1); // committed when closed, seen by the next run
+        leitura.fecha();
+    }
+    Banco::removeConexao(outra);
+
+    Banco::Transacao transacao(Banco::kConexaoLocal);
+    Banco::Consulta insere(Banco::kConexaoLocal);
+    insere.sql({"INSERT INTO PEDIDOS (COD_PEDIDO) VALUES (:C)"});
+    for (const char *codigo : {"T1", "T2"}) {
+        transacao.inicia();
+        insere.param("C", codigo);
+        insere.executa();
+        leitura.abre();
+        transacao.confirma();
+    }
+    leitura.abre();
+    EXPECT_EQ(leitura.inteiro("N"), 3);
+}
+
 // The configuration folder beside the programs lets another process open the
 // local file while this one holds it (the launcher and the client do).
 TEST_F(Banco2Conexoes, OutroProcessoAbreOArquivoLocalAoMesmoTempo)
 {
-    escreveNasDuas("COMPARTILHADO");
+    escreveNasDuas("COMPART");
     QProcess isql;
     isql.setProgram("isql-fb");
     isql.setArguments({"-q", "-user", kUsuarioLocal, "-password", kSenhaLocal, local});
     isql.start();
     ASSERT_TRUE(isql.waitForStarted(10000));
-    isql.write("SELECT 'CONTAGEM=' || COUNT(*) FROM PEDIDOS WHERE COD_PEDIDO = 'COMPARTILHADO';\n");
+    isql.write("SELECT 'CONTAGEM=' || COUNT(*) FROM PEDIDOS WHERE COD_PEDIDO = 'COMPART';\n");
     isql.closeWriteChannel();
     ASSERT_TRUE(isql.waitForFinished(30000));
     const QString saida = QString::fromUtf8(isql.readAllStandardOutput() + isql.readAllStandardError());

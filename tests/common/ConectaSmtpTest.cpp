@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSmtp{"NomeAntigoDeProtocoloAindaConecta", "", "S", "S", "sslvSSLv3", true, Resultado::Conecta},
         CasoSmtp{"CertificadoNaoConfiavelERecusado", "", "S", "S", "sslvTLSv1_2", false, Resultado::Recusa},
         CasoSmtp{"SemConexaoSeguraConectaSemTls", "", "N", "N", "sslvTLSv1_2", false, Resultado::Conecta},
-        CasoSmtp{"ServidorInalcancavelMostraAMensagem", "127.0.0.2", "S", "S", "", true, Resultado::NaoAlcanca}),
+        CasoSmtp{"ServidorInalcancavelMostraAMensagem", "127.0.0.2", "S", "S", "", true,
+                 Resultado::NaoAlcanca}),
     [](const auto &info) { return std::string(info.param.nome); });
 
 } // namespace

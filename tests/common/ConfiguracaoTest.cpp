@@ -16,14 +16,15 @@ void escreve(const QString &caminho, const QByteArray &conteudo)
     f.write(conteudo);
 }
 
-const QByteArray kIniCompleto = "[Cifra]\nChave=123456\n"
-                                "[Distribuidor]\nSigla=dunavel\n"
-                                "[Servidor]\nPadrao=servidor.exemplo.com.br:/dados/dunavel.fdb\n"
-                                "Interno=192.168.0.10:/dados/dunavel.fdb\nUsuario=SYSDBA\nSenhaCripto=707776\n"
-                                "[Local]\nUsuario=SYSDBA\nSenha=segredo\n"
-                                "[Ftp]\nHost=ftp.exemplo.com.br\nUsuario=fotos\nSenha=s1\n"
-                                "[FtpPrecos]\nHost=atualiza.exemplo.com.br\nUsuario=precos\nSenha=s3\n"
-                                "[Smtp]\nArquivoCA=certs/ca.pem\n";
+const QByteArray kIniCompleto =
+    "[Cifra]\nChave=123456\n"
+    "[Distribuidor]\nSigla=dunavel\n"
+    "[Servidor]\nPadrao=servidor.exemplo.com.br:/dados/dunavel.fdb\n"
+    "Interno=192.168.0.10:/dados/dunavel.fdb\nUsuario=SYSDBA\nSenhaCripto=707776\n"
+    "[Local]\nUsuario=SYSDBA\nSenha=segredo\n"
+    "[Ftp]\nHost=ftp.exemplo.com.br\nUsuario=fotos\nSenha=s1\n"
+    "[FtpPrecos]\nHost=atualiza.exemplo.com.br\nUsuario=precos\nSenha=s3\n"
+    "[Smtp]\nArquivoCA=certs/ca.pem\n";
 
 TEST(Configuracao, LeTodasAsChavesEResolveCaminhosRelativos)
 {

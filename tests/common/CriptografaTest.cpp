@@ -23,7 +23,8 @@ TEST_P(CriptografaVetores, CifraEDecifraComAChave123456)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cifra, CriptografaVetores,
-                         ::testing::Values(Vetor{"ABC", "707776"}, Vetor{"SENHA", "727D797C68"}, Vetor{"", ""},
+                         ::testing::Values(Vetor{"ABC", "707776"}, Vetor{"SENHA", "727D797C68"},
+                                           Vetor{"", ""},
                                            // position 6 wraps to the first key character
                                            Vetor{"1234567", "0403020D080508"}));
 

@@ -57,15 +57,17 @@ protected:
     }
     static void produto(int id, const QString &codigo, double preco, double promocao)
     {
-        executa(Banco::kConexaoLocal,
-                {"INSERT INTO PRODUTOS (PRODUTO, COD_PRODUTO, PRECO, PROMOCAO) VALUES (:P, :C, :Preco, :Promo)"},
-                {{"P", id}, {"C", codigo}, {"Preco", preco}, {"Promo", promocao}});
+        executa(
+            Banco::kConexaoLocal,
+            {"INSERT INTO PRODUTOS (PRODUTO, COD_PRODUTO, PRECO, PROMOCAO) VALUES (:P, :C, :Preco, :Promo)"},
+            {{"P", id}, {"C", codigo}, {"Preco", preco}, {"Promo", promocao}});
     }
     static void item(int pedido, int produto, double preco, const QVariant &tabela)
     {
-        executa(Banco::kConexaoLocal,
-                {"INSERT INTO PEDIDOS_ITENS (PEDIDO, PRODUTO, PRECO, TABELA) VALUES (:Ped, :Pro, :Preco, :Tab)"},
-                {{"Ped", pedido}, {"Pro", produto}, {"Preco", preco}, {"Tab", tabela}});
+        executa(
+            Banco::kConexaoLocal,
+            {"INSERT INTO PEDIDOS_ITENS (PEDIDO, PRODUTO, PRECO, TABELA) VALUES (:Ped, :Pro, :Preco, :Tab)"},
+            {{"Ped", pedido}, {"Pro", produto}, {"Preco", preco}, {"Tab", tabela}});
     }
 
     static Pasta *pasta;
@@ -142,7 +144,7 @@ TEST_F(RotinasCompartilhadas, VerificaCodigoDizSeOCodigoEDeOutraLinha)
     EXPECT_EQ(VerificaCodigo("PEDIDOS", "COD_PEDIDO", "000777", id), "F");
     EXPECT_EQ(VerificaCodigo("PEDIDOS", "COD_PEDIDO", "000777", id + 1), "T");
     EXPECT_EQ(VerificaCodigo("PEDIDOS", "COD_PEDIDO", "000999", id), "F");
-    EXPECT_EQ(VerificaCodigo("PEDIDOS", "COD_PEDIDO", "x' OR '1'='1", id + 1), "F"); // a value, never SQL
+    EXPECT_EQ(VerificaCodigo("PEDIDOS", "COD_PEDIDO", "' OR 1=1", id + 1), "F"); // a value, never SQL
 }
 
 struct CasoPreco {
@@ -171,7 +173,8 @@ TEST_P(VerificaPrecos, ComparaEmCentavosComATabelaEmVigor)
         EXPECT_FALSE(passou);
         const QList<Registro> esperado = {
             {Tipo::Informacao, caso.mensagem},
-            {Tipo::Informacao, "Verifique os produtos em vermelho no pedido e click no botão Atualizar Preços"}};
+            {Tipo::Informacao,
+             "Verifique os produtos em vermelho no pedido e click no botão Atualizar Preços"}};
         EXPECT_EQ(gravador.registros(), esperado);
     }
 }
@@ -184,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoPreco{"NoveCentavosAbaixoPassa", 10.00, 0, 9.91, "1", ""},
                       CasoPreco{"DezCentavosAbaixoFalha", 10.00, 0, 9.90, "1", kAtual},
                       CasoPreco{"AcimaDoPrecoPassa", 10.00, 0, 25.00, "1", ""},
-                      CasoPreco{"TabelaVaziaPassa", 10.00, 0, 10.00, QVariant(QMetaType::fromType<QString>()), ""},
+                      CasoPreco{"TabelaVaziaPassa", 10.00, 0, 10.00, QVariant(QMetaType::fromType<QString>()),
+                                ""},
                       CasoPreco{"PromocaoEncerradaFalhaMesmoComPrecoCerto", 10.00, 0, 10.00, "3", kAtual},
                       CasoPreco{"PromocaoNoveCentavosAbaixoPassa", 10.00, 8.00, 7.91, "3", ""},
                       CasoPreco{"PromocaoDezCentavosAbaixoFalha", 10.00, 8.00, 7.90, "3", kPromocao},
@@ -208,10 +212,12 @@ TEST_F(RotinasCompartilhadas, PedidoSemItensPassaEParaNoPrimeiroItemErrado)
 TEST_F(RotinasCompartilhadas, AtualizaPrecosPedidoCopiaOsPrecosDoServidor)
 {
     executa(Banco::kConexaoServidor,
-            {"INSERT INTO CADPRO (PRODUTO, PR_CODPRO, PR_DESCRI, PR_PRECO, PR_PRECO3) VALUES (:P, :C, 'x', :Pr, :P3)"},
+            {"INSERT INTO CADPRO (PRODUTO, PR_CODPRO, PR_DESCRI, PR_PRECO, PR_PRECO3) VALUES (:P, :C, 'x', "
+             ":Pr, :P3)"},
             {{"P", 1}, {"C", "FR001"}, {"Pr", 12.34}, {"P3", 0.0}});
     executa(Banco::kConexaoServidor,
-            {"INSERT INTO CADPRO (PRODUTO, PR_CODPRO, PR_DESCRI, PR_PRECO, PR_PRECO3) VALUES (:P, :C, 'x', :Pr, :P3)"},
+            {"INSERT INTO CADPRO (PRODUTO, PR_CODPRO, PR_DESCRI, PR_PRECO, PR_PRECO3) VALUES (:P, :C, 'x', "
+             ":Pr, :P3)"},
             {{"P", 2}, {"C", "FR002"}, {"Pr", -5.0}, {"P3", 7.5}});
     produto(1, "FR001", 10, 0);
     produto(2, "FR002", 10, 1);

@@ -20,11 +20,12 @@ TEST_P(DivideTexto, SeparaPelasBarras)
     EXPECT_EQ(Divide(QString::fromUtf8(caso.texto), QLatin1Char('/'), caso.maximo), caso.esperado);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, DivideTexto,
-    ::testing::Values(CasoDivide{"30/60/90", 0, {"30", "60", "90"}}, CasoDivide{"30//90", 0, {"30", "", "90"}},
-                      CasoDivide{"30/60/", 0, {"30", "60", ""}}, CasoDivide{"30/60/90", 2, {"30", "60"}},
-                      CasoDivide{"", 0, {""}}, CasoDivide{"28", 1, {"28"}}));
+INSTANTIATE_TEST_SUITE_P(Casos, DivideTexto,
+                         ::testing::Values(CasoDivide{"30/60/90", 0, {"30", "60", "90"}},
+                                           CasoDivide{"30//90", 0, {"30", "", "90"}},
+                                           CasoDivide{"30/60/", 0, {"30", "60", ""}},
+                                           CasoDivide{"30/60/90", 2, {"30", "60"}}, CasoDivide{"", 0, {""}},
+                                           CasoDivide{"28", 1, {"28"}}));
 
 TEST(Texto, ReplicaETiraPonto)
 {

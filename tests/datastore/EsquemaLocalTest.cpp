@@ -1,6 +1,6 @@
+#include "EsquemaLocal.h"
 #include "AmbienteTeste.h"
 #include "Banco.h"
-#include "EsquemaLocal.h"
 
 #include <QSqlDatabase>
 

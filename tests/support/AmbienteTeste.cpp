@@ -20,9 +20,10 @@ namespace AmbienteTeste {
 
 Pasta::Pasta()
 {
-    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    QFile::setPermissions(m_dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                              QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
 }
 
 QString Pasta::caminho(const QString &nome) const
@@ -45,15 +46,22 @@ void copiaArquivoLocal(const QString &destino)
     QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-QString usuarioServidor() { return Peers::get().firebird.user; }
-QString senhaServidor() { return Peers::get().firebird.password(); }
+QString usuarioServidor()
+{
+    return Peers::get().firebird.user;
+}
+QString senhaServidor()
+{
+    return Peers::get().firebird.password();
+}
 
 QString criaBancoServidor(const Pasta &, const QString &nome)
 {
     const Peers::Firebird &fb = Peers::get().firebird;
     // The server writes its files in its own data folder of the test run.
-    const QString arquivo = QDir(fb.dataDir).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                                                      QLatin1Char('-') + nome);
+    const QString arquivo =
+        QDir(fb.dataDir)
+            .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('-') + nome);
     const QString localizacao = fb.host + QLatin1Char(':') + arquivo;
     CriaBanco::cria(localizacao, fb.user, fb.password());
     const QString conexao = QStringLiteral("schema-servidor");
@@ -92,7 +100,8 @@ void preparaGlobais(const QString &arquivoLocal, const QString &localizacaoServi
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     // The same configuration folder the programs use: SuperClassic, so a test's
     // checking connection can share a file with the code under test.

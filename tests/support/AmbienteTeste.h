@@ -32,7 +32,8 @@ QString criaBancoServidor(const Pasta &pasta, const QString &nome = QStringLiter
 // Points the globals at a local file and a server location with the test
 // credentials, and opens the local connection (the server one too when
 // abreServidor). Closes whatever the globals had open before.
-void preparaGlobais(const QString &arquivoLocal, const QString &localizacaoServidor, bool abreServidor = true);
+void preparaGlobais(const QString &arquivoLocal, const QString &localizacaoServidor,
+                    bool abreServidor = true);
 
 // The test server's administrator credentials.
 QString usuarioServidor();
