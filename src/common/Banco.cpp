@@ -228,6 +228,7 @@ void Consulta::executa()
         m_preparada = false;
         lancaErro();
     }
+    m_linhasAfetadas = m_query.numRowsAffected();
     m_ativa = true;
     fecha();
 }
@@ -255,11 +256,6 @@ void Consulta::proximo()
     if (eof())
         return;
     m_temLinha = m_query.next();
-}
-
-int Consulta::linhasAfetadas() const
-{
-    return m_query.numRowsAffected();
 }
 
 QVariant Consulta::campo(const QString &nome) const

@@ -74,7 +74,8 @@ public:
     bool eof() const { return !m_ativa || !m_temLinha; }
     bool vazia() const { return eof() && !m_leuAlguma; }
     void proximo();
-    int linhasAfetadas() const;
+    // Rows changed by the last executa().
+    int linhasAfetadas() const { return m_linhasAfetadas; }
 
     QVariant campo(const QString &nome) const;
     bool campoNulo(const QString &nome) const;
@@ -98,6 +99,7 @@ private:
     QSqlQuery m_query;
     bool m_preparada = false;
     quint64 m_geracao = 0;
+    int m_linhasAfetadas = -1;
     bool m_ativa = false;
     bool m_temLinha = false;
     bool m_leuAlguma = false;

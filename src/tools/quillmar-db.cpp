@@ -176,15 +176,19 @@ int main(int argc, char *argv[])
             Banco::abre(kConexao);
             {
                 Banco::Consulta consulta(kConexao);
+                consulta.sql({QStringLiteral("SELECT COUNT(*) AS QTDE"), QStringLiteral("  FROM USUARIOS")});
+                consulta.abre();
+                const int usuarios = consulta.inteiro(QStringLiteral("QTDE"));
+                consulta.fecha();
+                if (usuarios != 1)
+                    throw ErroSistema(
+                        QStringLiteral("O arquivo deve ter um único registro de usuário: %1").arg(arquivo));
                 consulta.sql({QStringLiteral("UPDATE USUARIOS"),
                               QStringLiteral(
                                   "   SET USUARIO_ACESSO = :Usuario_Acesso, SENHA = :Senha, INICIAL = 'T'")});
                 consulta.param(QStringLiteral("Usuario_Acesso"), usuarioAcesso);
                 consulta.param(QStringLiteral("Senha"), cifra.TextToCriptoHex(senhaAcesso));
                 consulta.executa();
-                if (consulta.linhasAfetadas() < 1)
-                    throw ErroSistema(
-                        QStringLiteral("O arquivo não tem o registro de usuário: %1").arg(arquivo));
             }
             Banco::removeConexao(kConexao);
             std::printf("%s\n", qPrintable(arquivo));

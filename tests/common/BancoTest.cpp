@@ -94,6 +94,7 @@ TEST_F(Banco2Conexoes, NulosEVaziosContamComoZeroEDataMinima)
     Banco::Consulta qr(Banco::kConexaoLocal);
     qr.sql({"UPDATE PARAMETROS SET DIG_COD_CLI = NULL, ATUALIZACAO = NULL, EMPRESA_NOME = NULL"});
     qr.executa();
+    EXPECT_EQ(qr.linhasAfetadas(), 1);
     qr.sql({"SELECT DIG_COD_CLI, ATUALIZACAO, EMPRESA_NOME, CAST('  ' AS VARCHAR(5)) AS BRANCO",
             "  FROM PARAMETROS"});
     qr.abre();
