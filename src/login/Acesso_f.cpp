@@ -1,0 +1,399 @@
+#include "Acesso_f.h"
+
+#include "Banco.h"
+#include "Erro.h"
+#include "Globais.h"
+#include "Mensagens.h"
+#include "PlataformaCliente.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QValidator>
+
+namespace {
+
+const QString kBemVindo = QStringLiteral("Seja Bem Vindo !");
+const QString kSufixoInicial = QStringLiteral("-INICIAL");
+
+TAcesso::Registro &registroInicial()
+{
+    static TAcesso::Registro registro;
+    return registro;
+}
+
+// Typed text is upper-cased; the password also takes at most five characters.
+// Text set by the program (the automatic login) is not limited.
+class MaiusculasValidator : public QValidator {
+public:
+    MaiusculasValidator(int maximo, QObject *pai)
+        : QValidator(pai)
+        , m_maximo(maximo)
+    {
+    }
+    State validate(QString &texto, int &) const override
+    {
+        texto = texto.toUpper();
+        return m_maximo > 0 && texto.size() > m_maximo ? Invalid : Acceptable;
+    }
+
+private:
+    int m_maximo;
+};
+
+// The customer globals the registration may change, kept so that a failed
+// registration leaves the installation exactly as it was before the click.
+struct GlobaisCliente {
+    int codigoCliente;
+    QString usuarioAcesso, nomeCliente, senhaUsuario;
+    int codigoRepresentante;
+    QString nomeRepresentante, emailRepresentante, codFat, descMax;
+    int diasAtrasoTitulo;
+    QString mensagemVendas, mensagemVendasRep, empresaNome, empresaSenha;
+
+    static GlobaisCliente guarda()
+    {
+        const auto &g = Globais::instancia();
+        return {g.xCodigoCliente,
+                g.xUsuarioAcesso,
+                g.xNomeCliente,
+                g.xSenhaUsuario,
+                g.xCodigoRepresentante,
+                g.xNomeRepresentante,
+                g.xEmailRepresentante,
+                g.xCodFat,
+                g.xDescMax,
+                g.xDiasAtrasoTitulo,
+                g.xMensagemVendas,
+                g.xMensagemVendasRep,
+                g.xEmpresaNome,
+                g.xEmpresaSenha};
+    }
+    void restaura() const
+    {
+        auto &g = Globais::instancia();
+        g.xCodigoCliente = codigoCliente;
+        g.xUsuarioAcesso = usuarioAcesso;
+        g.xNomeCliente = nomeCliente;
+        g.xSenhaUsuario = senhaUsuario;
+        g.xCodigoRepresentante = codigoRepresentante;
+        g.xNomeRepresentante = nomeRepresentante;
+        g.xEmailRepresentante = emailRepresentante;
+        g.xCodFat = codFat;
+        g.xDescMax = descMax;
+        g.xDiasAtrasoTitulo = diasAtrasoTitulo;
+        g.xMensagemVendas = mensagemVendas;
+        g.xMensagemVendasRep = mensagemVendasRep;
+        g.xEmpresaNome = empresaNome;
+        g.xEmpresaSenha = empresaSenha;
+    }
+};
+
+QTimer *criaTimer(QObject *pai, const char *nome)
+{
+    auto *timer = new QTimer(pai);
+    timer->setObjectName(QString::fromLatin1(nome));
+    timer->setSingleShot(true);
+    timer->setInterval(1);
+    return timer;
+}
+
+} // namespace
+
+TAcesso::TAcesso(bool &acessou, QWidget *dono)
+    : QDialog(dono)
+    , m_acessou(acessou)
+{
+    setObjectName(QStringLiteral("Acesso"));
+    setWindowTitle(QStringLiteral("Conectar-se a Quillmar Network"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *titulo = new QLabel(QStringLiteral("Quillmar Network"), this);
+    titulo->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold; color: #2f5f8f;"));
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setFixedSize(24, 24);
+
+    auto *lbUsuario = new QLabel(QStringLiteral("Nome de Usuário:"), this);
+    cbUsuario = new QComboBox(this);
+    cbUsuario->setObjectName(QStringLiteral("cbUsuario"));
+    cbUsuario->setEditable(true);
+    cbUsuario->setInsertPolicy(QComboBox::NoInsert);
+    cbUsuario->lineEdit()->setValidator(new MaiusculasValidator(0, cbUsuario));
+    lbUsuario->setBuddy(cbUsuario);
+
+    auto *lbSenha = new QLabel(QStringLiteral("Senha:"), this);
+    edSenha = new QLineEdit(this);
+    edSenha->setObjectName(QStringLiteral("edSenha"));
+    edSenha->setEchoMode(QLineEdit::Password);
+    edSenha->setValidator(new MaiusculasValidator(5, edSenha));
+    lbSenha->setBuddy(edSenha);
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setFixedSize(24, 24);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("Lembrar minha senha"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox1->hide();
+
+    btOk = new QPushButton(QStringLiteral("OK"), this);
+    btOk->setObjectName(QStringLiteral("btOk"));
+    btOk->setAutoDefault(false);
+    BtCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    BtCancelar->setObjectName(QStringLiteral("BtCancelar"));
+    BtCancelar->setAutoDefault(false);
+
+    pAcesso = new QFrame(this);
+    pAcesso->setObjectName(QStringLiteral("pAcesso"));
+    pAcesso->setStyleSheet(QStringLiteral("QFrame#pAcesso { background: #5587b9; }"));
+    lbAcesso = new QLabel(kBemVindo, pAcesso);
+    lbAcesso->setObjectName(QStringLiteral("lbAcesso"));
+    lbAcesso->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    pbProgresso = new QProgressBar(pAcesso);
+    pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
+    pbProgresso->hide();
+    auto *layoutStatus = new QVBoxLayout(pAcesso);
+    layoutStatus->addWidget(lbAcesso);
+    layoutStatus->addWidget(pbProgresso);
+
+    auto *grade = new QGridLayout;
+    grade->addWidget(titulo, 0, 0, 1, 2);
+    grade->addWidget(Label3, 0, 2, Qt::AlignRight | Qt::AlignTop);
+    grade->addWidget(lbUsuario, 1, 0);
+    grade->addWidget(cbUsuario, 1, 1);
+    grade->addWidget(lbSenha, 2, 0);
+    grade->addWidget(edSenha, 2, 1);
+    grade->addWidget(Label2, 2, 2);
+    grade->addWidget(CheckBox1, 3, 1);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btOk);
+    botoes->addWidget(BtCancelar);
+    grade->addLayout(botoes, 4, 0, 1, 3);
+
+    auto *principal = new QVBoxLayout(this);
+    principal->addLayout(grade);
+    principal->addWidget(pAcesso);
+    setFixedSize(sizeHint().expandedTo(QSize(420, 220)));
+
+    Timer1 = criaTimer(this, "Timer1");
+    Timer2 = criaTimer(this, "Timer2");
+    Timer3 = criaTimer(this, "Timer3");
+    Timer4 = criaTimer(this, "Timer4");
+    connect(Timer1, &QTimer::timeout, Timer2, qOverload<>(&QTimer::start));
+    connect(Timer2, &QTimer::timeout, this, [this] {
+        lbAcesso->setText(QStringLiteral("Verificando Acesso..."));
+        lbAcesso->repaint();
+        Timer3->start();
+    });
+    connect(Timer3, &QTimer::timeout, this, [this] {
+        lbAcesso->setText(QStringLiteral("Inicializando Sistema..."));
+        lbAcesso->repaint();
+        Timer4->start();
+    });
+    connect(Timer4, &QTimer::timeout, this, [this] {
+        m_acessou = true;
+        close();
+    });
+
+    connect(btOk, &QPushButton::clicked, this, &TAcesso::btOkClick);
+    connect(BtCancelar, &QPushButton::clicked, this, &TAcesso::BtCancelarClick);
+    Label2->installEventFilter(this);
+    Label3->installEventFilter(this);
+    // The dialog sees Enter and Esc before its fields do.
+    cbUsuario->lineEdit()->installEventFilter(this);
+    edSenha->installEventFilter(this);
+
+    clienteJaAberto = [] {
+        return PlataformaCliente::real().clienteJaAberto(Globais::instancia().xPastaSistema);
+    };
+}
+
+void TAcesso::defineAutenticaCliente(Registro registro)
+{
+    registroInicial() = std::move(registro);
+}
+
+void TAcesso::AutenticaCliente()
+{
+    if (registroInicial()) {
+        registroInicial()(*this);
+        return;
+    }
+    Mensagens::falha(Mensagens::Tipo::Erro,
+                     QStringLiteral("O cadastro inicial desta instalação não está disponível nesta versão."));
+}
+
+void TAcesso::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    if (m_ativado)
+        return;
+    m_ativado = true;
+    QTimer::singleShot(0, this, &TAcesso::FormActivate);
+}
+
+void TAcesso::FormActivate()
+{
+    auto &g = Globais::instancia();
+    auto &qr = *g.qrLocal;
+    try {
+        qr.sql({QStringLiteral("SELECT USUARIO_ACESSO"), QStringLiteral("  FROM USUARIOS")});
+        qr.abre();
+        const QString usuario = qr.eof() ? QString() : qr.texto(QStringLiteral("USUARIO_ACESSO"));
+        qr.fecha();
+        if (usuario.isEmpty())
+            return;
+
+        qr.sql({QStringLiteral("SELECT USUARIO_ACESSO, SENHA, INICIAL"), QStringLiteral("  FROM USUARIOS")});
+        qr.abre();
+        const bool inicial = qr.texto(QStringLiteral("INICIAL")) == QLatin1String("T");
+        cbUsuario->setEditText(qr.texto(QStringLiteral("USUARIO_ACESSO")) +
+                               (inicial ? kSufixoInicial : QString()));
+        edSenha->setText(g.Criptografa.CriptoHexToText(qr.texto(QStringLiteral("SENHA"))));
+        qr.fecha();
+
+        qr.sql({QStringLiteral("UPDATE USUARIOS"), QStringLiteral("   SET INICIAL = 'F'")});
+        qr.executa();
+    } catch (const ErroSistema &e) {
+        qr.fecha();
+        Mensagens::erro(e.mensagem());
+        return;
+    }
+    btOkClick();
+}
+
+void TAcesso::encerraAplicacao()
+{
+    m_acessou = false;
+    close();
+}
+
+void TAcesso::btOkClick()
+{
+    auto &g = Globais::instancia();
+    if (clienteJaAberto && clienteJaAberto()) {
+        Mensagens::informacao(QStringLiteral("O aplicativo já está aberto!"));
+        encerraAplicacao();
+        return;
+    }
+
+    const GlobaisCliente antes = GlobaisCliente::guarda();
+    QString usuario = cbUsuario->currentText();
+    if (usuario.size() >= kSufixoInicial.size() && usuario.endsWith(kSufixoInicial)) {
+        usuario.chop(kSufixoInicial.size());
+        cbUsuario->setEditText(usuario);
+        g.xCodigoCliente = 0;
+        g.xLoginInicial = true;
+    } else {
+        g.xLoginInicial = false;
+    }
+
+    if (g.xCodigoCliente <= 0) {
+        xErro = true;
+        AutenticaCliente();
+        if (xErro) {
+            // A failed registration leaves nothing behind: the next OK must
+            // register again, never log in on half-set globals.
+            antes.restaura();
+            lbAcesso->setText(QStringLiteral("Seja Bem Vindo!"));
+            pbProgresso->hide();
+            return;
+        }
+    }
+
+    try {
+        g.xSenhaUsuario = g.Criptografa.TextToCriptoHex(edSenha->text());
+        auto &qr = *g.qrLocal;
+        qr.sql({QStringLiteral("SELECT USUARIO, USUARIO_ACESSO, NOME, SENHA, SENHA_NET, SEXO"),
+                QStringLiteral("  FROM USUARIOS"), QStringLiteral(" WHERE USUARIO_ACESSO = :Usuario"),
+                QStringLiteral("   AND SENHA = :Senha")});
+        qr.param(QStringLiteral("Usuario"), cbUsuario->currentText());
+        qr.param(QStringLiteral("Senha"), g.xSenhaUsuario);
+        qr.abre();
+        ++tentou;
+        if (!qr.eof()) {
+            g.xSexo = qr.texto(QStringLiteral("SEXO"));
+            g.xCodigoCliente = qr.inteiro(QStringLiteral("USUARIO"));
+            g.xSenhaNet = qr.texto(QStringLiteral("SENHA_NET"));
+            g.xNomeCliente = qr.texto(QStringLiteral("NOME"));
+            g.xUsuarioAcesso = cbUsuario->currentText();
+            qr.fecha();
+            pAcesso->show();
+            lbAcesso->setText(QStringLiteral("Verificando Usuário..."));
+            Timer1->start();
+            return;
+        }
+        qr.fecha();
+    } catch (const ErroSistema &e) {
+        g.qrLocal->fecha();
+        Mensagens::erro(e.mensagem());
+        return;
+    }
+
+    if (tentou < 3) {
+        Mensagens::erro(QStringLiteral("Usuário ou Senha inválido"));
+        cbUsuario->setFocus();
+        cbUsuario->setEditText(QString());
+        edSenha->clear();
+        return;
+    }
+    Mensagens::aviso(QStringLiteral("Limite de tentativas de acesso esgotadas"));
+    encerraAplicacao();
+}
+
+void TAcesso::BtCancelarClick()
+{
+    encerraAplicacao();
+}
+
+void TAcesso::Label2DblClick()
+{
+    cbUsuario->setEditText(QStringLiteral("QUILLMAR"));
+    edSenha->clear();
+}
+
+void TAcesso::keyPressEvent(QKeyEvent *evento)
+{
+    switch (evento->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        evento->accept();
+        return;
+    case Qt::Key_Escape:
+        evento->accept();
+        close(); // Acessou stays as it was: false at start-up
+        return;
+    default:
+        QDialog::keyPressEvent(evento);
+    }
+}
+
+bool TAcesso::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if ((objeto == Label2 || objeto == Label3) && evento->type() == QEvent::MouseButtonDblClick) {
+        Label2DblClick();
+        return true;
+    }
+    if (evento->type() == QEvent::KeyPress) {
+        auto *tecla = static_cast<QKeyEvent *>(evento);
+        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter ||
+            tecla->key() == Qt::Key_Escape) {
+            keyPressEvent(tecla);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "PlataformaCliente.h"
+
+#include <QString>
+
+// The start-up of the client before its login: the launcher handshake, the
+// settings, both connections, the stored secrets, the version, the display
+// checks, the schema changes of older files and the globals read from the
+// local file. Every failure is reported to the user here.
+class InicioCliente {
+public:
+    InicioCliente(PlataformaCliente plataforma, QString pastaPrograma);
+
+    // True when the login may follow; false when the program must end.
+    bool executa();
+
+    static constexpr const char *kVersao = "10.02.013";
+
+private:
+    bool verificaLancador();
+    void carregaConfiguracao();
+    void abreConexaoLocal();
+    void recifraSegredos();
+    void gravaVersao();
+    bool verificaTela();
+    void leUsuario();
+    bool leMascaras();
+    bool leEmpresa();
+    void leRepresentante();
+    bool carregaBitmaps();
+
+    PlataformaCliente m_plataforma;
+    QString m_pastaPrograma;
+};

@@ -1,0 +1,18 @@
+#include "PlataformaCliente.h"
+
+#include "Anuncio.h"
+#include "Funcoes_f.h"
+
+PlataformaCliente PlataformaCliente::real()
+{
+    PlataformaCliente p;
+    p.procuraLancador = [](const QString &pasta) { return Anuncio::procura(kTituloLancador, pasta); };
+    p.finalizaProcesso = [](qint64 pid) { return Processo::finaliza(pid); };
+    p.clienteJaAberto = [](const QString &pasta) {
+        return Anuncio::procura(kTituloCliente, pasta).has_value();
+    };
+    p.infoTela = [] { return Maquina::telaPrincipal(); };
+    p.nomeComputador = [] { return Maquina::nomeComputador(); };
+    p.conectadoInternet = [] { return ConectadoInternet(); };
+    return p;
+}

@@ -1,0 +1,401 @@
+#include "TelaInicial_f.h"
+
+#include "Acesso_f.h"
+#include "Anuncio.h"
+#include "ArteBotoes.h"
+#include "Banco.h"
+#include "Erro.h"
+#include "Formularios.h"
+#include "Globais.h"
+#include "InicioCliente.h"
+#include "Mensagens.h"
+#include "PortaoPrecos.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QToolButton>
+
+namespace {
+
+std::function<void(TAcesso *)> &observadorAcesso()
+{
+    static std::function<void(TAcesso *)> observador;
+    return observador;
+}
+
+// Panel 0 of the status bar shows who is logged in.
+class BarraStatus : public QWidget {
+public:
+    explicit BarraStatus(QWidget *pai)
+        : QWidget(pai)
+    {
+        setFixedHeight(20);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(QRect(0, 0, 120, height() - 1));
+        p.drawRect(QRect(121, 0, 70, height() - 1));
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(QPoint(8, 1 + fontMetrics().ascent()), Globais::instancia().xUsuarioAcesso);
+    }
+};
+
+void defineCampo(QWidget *form, const char *nome, const QVariant &valor)
+{
+    if (form)
+        form->setProperty(nome, valor);
+}
+
+} // namespace
+
+TTelaInicial::TTelaInicial(PlataformaCliente plataforma, QString pastaPrograma, QWidget *pai)
+    : QWidget(pai)
+    , m_plataforma(std::move(plataforma))
+    , m_pastaPrograma(std::move(pastaPrograma))
+    , m_anuncio(new Anuncio(this))
+{
+    setObjectName(QStringLiteral("TelaInicial"));
+    setWindowTitle(QStringLiteral("Quillmar Network - Cliente - Versão "));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(778, 524);
+    montaTela();
+}
+
+TTelaInicial::~TTelaInicial() = default;
+
+void TTelaInicial::defineObservadorAcesso(std::function<void(TAcesso *)> observador)
+{
+    observadorAcesso() = std::move(observador);
+}
+
+void TTelaInicial::montaTela()
+{
+    setAutoFillBackground(true);
+    QPalette fundo = palette();
+    fundo.setColor(QPalette::Window, corWindows(15400959));
+    setPalette(fundo);
+
+    imgTelaInicial = new QLabel(this);
+    imgTelaInicial->setObjectName(QStringLiteral("imgTelaInicial"));
+    imgTelaInicial->setGeometry(0, 0, 778, 524 - 20);
+
+    const QSize tamanhoBotao(200, 110);
+    const int esquerda = (778 - 3 * tamanhoBotao.width() - 2 * 24) / 2;
+    const int topo = 96;
+    const struct {
+        QToolButton **botao;
+        const char *nome;
+        void (TTelaInicial::*acao)();
+    } botoes[] = {
+        {&sbIncluiPedido, "sbIncluiPedido", &TTelaInicial::sbIncluiPedidoClick},
+        {&sbConsultaProduto, "sbConsultaProduto", &TTelaInicial::sbConsultaProdutoClick},
+        {&sbPrincipaisMarcas, "sbPrincipaisMarcas", &TTelaInicial::sbPrincipaisMarcasClick},
+        {&sbConsultaPedido, "sbConsultaPedido", &TTelaInicial::sbConsultaPedidoClick},
+        {&sbPromocoes, "sbPromocoes", &TTelaInicial::sbPromocoesClick},
+        {&sbGarantia, "sbGarantia", &TTelaInicial::sbGarantiaClick},
+        {&sbAtualizarFotos, "sbAtualizarFotos", &TTelaInicial::sbAtualizarFotosClick},
+        {&sbAtualizacao, "sbAtualizacao", &TTelaInicial::sbAtualizacaoClick},
+        {&sbDuplicatasPendentes, "sbDuplicatasPendentes", &TTelaInicial::sbDuplicatasPendentesClick},
+    };
+    int indice = 0;
+    for (const auto &b : botoes) {
+        auto *botao = new QToolButton(this);
+        botao->setObjectName(QString::fromLatin1(b.nome));
+        botao->setAutoRaise(true);
+        botao->setCursor(Qt::PointingHandCursor);
+        botao->setFocusPolicy(Qt::StrongFocus);
+        botao->setIconSize(tamanhoBotao);
+        botao->setIcon(arteBotao(botao->objectName(), tamanhoBotao));
+        botao->setGeometry(esquerda + (indice % 3) * (tamanhoBotao.width() + 24),
+                           topo + (indice / 3) * (tamanhoBotao.height() + 14), tamanhoBotao.width() + 4,
+                           tamanhoBotao.height() + 4);
+        connect(botao, &QToolButton::clicked, this, b.acao);
+        *b.botao = botao;
+        ++indice;
+    }
+
+    pbProgresso = new QProgressBar(this);
+    pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
+    pbProgresso->setGeometry(200, 470, 378, 16);
+    pbProgresso->hide();
+    lbAcesso = new QLabel(this);
+    lbAcesso->setObjectName(QStringLiteral("lbAcesso"));
+    lbAcesso->setGeometry(200, 450, 378, 18);
+    lbAcesso->setStyleSheet(QStringLiteral("color: gray; font-weight: bold;"));
+    lbAcesso->hide();
+
+    StatusBar1 = new BarraStatus(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setGeometry(0, 524 - 20, 778, 20);
+
+    // The window sees Enter and Esc before its buttons.
+    for (QToolButton *botao : findChildren<QToolButton *>())
+        botao->installEventFilter(this);
+}
+
+bool TTelaInicial::FormCreate()
+{
+    Acessou = false;
+    InicioCliente inicio(m_plataforma, m_pastaPrograma);
+    if (!inicio.executa())
+        return false;
+    setWindowTitle(windowTitle() + Globais::instancia().xVersao);
+
+    QPointer<TAcesso> acesso = new TAcesso(Acessou, this);
+    acesso->clienteJaAberto = [this] { return m_plataforma.clienteJaAberto(m_pastaPrograma); };
+    if (observadorAcesso())
+        observadorAcesso()(acesso);
+    acesso->exec();
+    if (acesso)
+        acesso->deleteLater();
+    move(0, 0);
+    if (!Acessou)
+        return false;
+    // A second client of this installation finds this one and stops.
+    m_anuncio->anuncia(kTituloCliente, m_pastaPrograma);
+    return true;
+}
+
+void TTelaInicial::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    auto &g = Globais::instancia();
+    g.xCorCampo = Qt::white;
+    g.xCorFoco = corWindows(15400959);
+    g.xCorFormulario = corWindows(15400959);
+    g.xCorAuxiliar1 = corWindows(14995884);
+    g.xCorAuxiliar2 = corWindows(15921906);
+    g.xCorAuxiliar3 = corWindows(15263976);
+    g.xCorRelatorio = QApplication::palette().color(QPalette::Button);
+    g.xCorGrade = corWindows(12158805);
+
+    QImageReader leitor(g.xPastaSistema + QStringLiteral("logo.jpg"));
+    const QImage logo = leitor.read();
+    if (logo.isNull()) {
+        Mensagens::informacao(QStringLiteral("Problema ao carregar Imagem da Tela Inicial"));
+        return;
+    }
+    imgTelaInicial->setPixmap(QPixmap::fromImage(
+        logo.scaled(imgTelaInicial->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+void TTelaInicial::closeEvent(QCloseEvent *evento)
+{
+    m_anuncio->retira();
+    Globais::instancia().encerraConexoes();
+    QWidget::closeEvent(evento);
+}
+
+void TTelaInicial::keyPressEvent(QKeyEvent *evento)
+{
+    switch (evento->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        break;
+    case Qt::Key_Escape:
+        if (Mensagens::confirmacao(QStringLiteral("Deseja realmente fechar o sistema")))
+            close();
+        break;
+    case Qt::Key_F3:
+        sbConsultaPedidoClick();
+        break;
+    case Qt::Key_F4:
+        sbIncluiPedidoClick();
+        break;
+    case Qt::Key_F5:
+        sbConsultaProdutoClick();
+        break;
+    case Qt::Key_F6:
+        sbLancamentosClick();
+        break;
+    case Qt::Key_F7:
+        sbPromocoesClick();
+        break;
+    case Qt::Key_F12:
+        sbAtualizacaoClick();
+        break;
+    default:
+        QWidget::keyPressEvent(evento);
+        return;
+    }
+    evento->accept();
+}
+
+bool TTelaInicial::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        auto *tecla = static_cast<QKeyEvent *>(evento);
+        switch (tecla->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_F3:
+        case Qt::Key_F4:
+        case Qt::Key_F5:
+        case Qt::Key_F6:
+        case Qt::Key_F7:
+        case Qt::Key_F12:
+            keyPressEvent(tecla);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+// The price refresh is shown (and started) when the prices are too old; when it
+// was already open, the key stops there.
+bool TTelaInicial::portaoPrecos()
+{
+    const auto abreAtualizacao = [this] {
+        if (MostraFormulario(QStringLiteral("IncAltAtualizaPrecos")))
+            return true;
+        if (QWidget *form = abreFormulario(QStringLiteral("IncAltAtualizaPrecos"), this))
+            QMetaObject::invokeMethod(form, "sbAtualizaClick", Qt::QueuedConnection);
+        return false;
+    };
+    try {
+        return verificaPortaoPrecos(m_plataforma.conectadoInternet, abreAtualizacao) ==
+               ResultadoPortao::Segue;
+    } catch (const ErroSistema &e) {
+        Mensagens::erro(e.mensagem());
+        return false;
+    }
+}
+
+void TTelaInicial::sbConsultaProdutoClick()
+{
+    if (portaoPrecos())
+        abreFormulario(QStringLiteral("ConProdutos"), this);
+}
+
+// The product list with one of its filter boxes ticked and its search run.
+QWidget *TTelaInicial::produtosComFiltro(const char *caixa)
+{
+    QWidget *lista = abreFormulario(QStringLiteral("ConProdutos"), this, false);
+    if (!lista)
+        return nullptr;
+    if (auto *filtro = lista->findChild<QCheckBox *>(QString::fromLatin1(caixa)))
+        filtro->setChecked(true);
+    QMetaObject::invokeMethod(lista, "lbCtrlLClick");
+    lista->show();
+    return lista;
+}
+
+void TTelaInicial::sbLancamentosClick()
+{
+    if (MostraFormulario(QStringLiteral("ConProdutos")))
+        return;
+    produtosComFiltro("chbLancamento");
+}
+
+void TTelaInicial::sbPromocoesClick()
+{
+    if (!portaoPrecos())
+        return;
+    if (MostraFormulario(QStringLiteral("ConProdutos"))) {
+        QWidget *lista = formularioAberto(QStringLiteral("ConProdutos"));
+        const char *caixa =
+            Globais::instancia().xSiglaEmpresa == QLatin1String("dunavel") ? "chbLancamento" : "chbPromocao";
+        if (auto *filtro = lista->findChild<QCheckBox *>(QString::fromLatin1(caixa)))
+            filtro->setChecked(true);
+        QMetaObject::invokeMethod(lista, "lbCtrlLClick");
+        return;
+    }
+    produtosComFiltro(Globais::instancia().xSiglaEmpresa == QLatin1String("dunavel") ? "chbLancamento"
+                                                                                     : "chbPromocao");
+}
+
+void TTelaInicial::sbConsultaPedidoClick()
+{
+    abreFormulario(QStringLiteral("ConPedVendas"), this);
+}
+
+// A new order always goes through the order list, which holds the mode the
+// order entry reads when it is shown; the list is closed afterwards.
+void TTelaInicial::sbIncluiPedidoClick()
+{
+    if (!portaoPrecos())
+        return;
+    const QString lista = QStringLiteral("ConPedVendas");
+    const QString entrada = QStringLiteral("IncAltPedVendas");
+    if (!formularioRegistrado(lista) || !formularioRegistrado(entrada))
+        return;
+
+    QPointer<QWidget> pedidos = formularioAberto(lista);
+    if (!pedidos)
+        pedidos = abreFormulario(lista, this, false);
+    if (!pedidos)
+        return;
+    QPointer<QWidget> pedido = formularioAberto(entrada);
+    if (!pedido) {
+        defineCampo(pedidos, "JanelasInc", 0);
+        defineCampo(pedidos, "JanelasAlt", 0);
+        defineCampo(pedidos, "IncAlt", QStringLiteral("Inc"));
+        pedido = abreFormulario(entrada, this, false);
+    }
+    if (pedido)
+        pedido->show();
+    if (pedido)
+        pedido->raise();
+    if (pedidos)
+        pedidos->close();
+}
+
+void TTelaInicial::sbAtualizacaoClick()
+{
+    if (MostraFormulario(QStringLiteral("IncAltGeraBaseDados")))
+        return;
+    if (QWidget *form = abreFormulario(QStringLiteral("IncAltGeraBaseDados"), this))
+        QMetaObject::invokeMethod(form, "sbAtualizaClick", Qt::QueuedConnection);
+}
+
+void TTelaInicial::sbPrincipaisMarcasClick()
+{
+    abreFormulario(QStringLiteral("ConPrincipaisMarcas"), this);
+}
+
+void TTelaInicial::sbGarantiaClick()
+{
+    executaAcao(QStringLiteral("Garantia"), this);
+}
+
+void TTelaInicial::sbAtualizarFotosClick()
+{
+    executaAcao(QStringLiteral("AtualizarFotos"), this);
+}
+
+void TTelaInicial::sbDuplicatasPendentesClick()
+{
+    auto &qr = *Globais::instancia().qrLocal;
+    try {
+        qr.sql({QStringLiteral("SELECT COD_DOCUMENTO"), QStringLiteral("  FROM DOCUMENTOS")});
+        qr.abre();
+        const bool temDuplicatas = !qr.eof();
+        qr.fecha();
+        if (!temDuplicatas) {
+            Mensagens::informacao(QStringLiteral("Nehuma Duplicata em aberto"));
+            return;
+        }
+    } catch (const ErroSistema &e) {
+        qr.fecha();
+        Mensagens::erro(e.mensagem());
+        return;
+    }
+    abreFormulario(QStringLiteral("ConTitulos"), this);
+}

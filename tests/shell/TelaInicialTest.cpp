@@ -1,0 +1,144 @@
+#include "Banco.h"
+#include "Formularios.h"
+#include "Globais.h"
+#include "Instalacao.h"
+#include "Mensagens.h"
+#include "TelaInicial_f.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Mensagens::Registro;
+using Mensagens::Tipo;
+
+// The main window after a successful start-up, on a file with fresh prices.
+class TelaPrincipal : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { inst = new Instalacao(true); }
+    static void TearDownTestSuite()
+    {
+        delete inst;
+        inst = nullptr;
+    }
+    void SetUp() override
+    {
+        inst->registra(1042, "DEMO", "1234");
+        inst->noServidor("DELETE FROM CONTROLE");
+        inst->noServidor("INSERT INTO CONTROLE (CT_EMPRESA, CT_DIAS_ATUALIZACAO) VALUES ('DUNAVEL LTDA', 3)");
+        inst->local("UPDATE PARAMETROS SET ATUALIZACAO = :A", {{"A", QDateTime::currentDateTime()}});
+        gravador = std::make_unique<Mensagens::Gravador>();
+        tela = std::make_unique<TTelaInicial>(inst->plataforma(), inst->pasta());
+        ASSERT_TRUE(tela->FormCreate());
+        tela->show(); // without logo.jpg in the folder: one message, checked below
+        gravador->limpa();
+    }
+    void TearDown() override
+    {
+        gravador.reset();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != tela.get() && w->objectName().startsWith("Teste"))
+                delete w;
+        tela.reset();
+        Globais::instancia().encerraConexoes();
+    }
+
+    static Instalacao *inst;
+    std::unique_ptr<TTelaInicial> tela;
+    std::unique_ptr<Mensagens::Gravador> gravador;
+};
+Instalacao *TelaPrincipal::inst = nullptr;
+
+TEST_F(TelaPrincipal, TamanhoFixoNoveBotoesEStatusComOUsuario)
+{
+    EXPECT_EQ(tela->size(), QSize(778, 524));
+    EXPECT_EQ(tela->minimumSize(), tela->maximumSize());
+    for (const char *nome :
+         {"sbIncluiPedido", "sbConsultaProduto", "sbPrincipaisMarcas", "sbConsultaPedido", "sbPromocoes",
+          "sbGarantia", "sbAtualizarFotos", "sbAtualizacao", "sbDuplicatasPendentes"})
+        EXPECT_NE(tela->findChild<QWidget *>(nome), nullptr) << nome;
+    EXPECT_EQ(tela->pos(), QPoint(0, 0));
+    EXPECT_FALSE(tela->pbProgresso->isVisible());
+}
+
+TEST_F(TelaPrincipal, SemLogoAvisaEAbreMesmoAssim)
+{
+    tela->hide();
+    tela->show();
+    const QList<Registro> esperado = {{Tipo::Informacao, "Problema ao carregar Imagem da Tela Inicial"}};
+    EXPECT_EQ(gravador->registros(), esperado);
+    EXPECT_TRUE(tela->isVisible());
+}
+
+TEST_F(TelaPrincipal, EscPerguntaESoFechaComSim)
+{
+    gravador->responde(false);
+    QTest::keyClick(tela.get(), Qt::Key_Escape);
+    EXPECT_TRUE(tela->isVisible());
+    gravador->responde(true);
+    QTest::keyClick(tela->sbConsultaProduto, Qt::Key_Escape); // seen by the window before the button
+    EXPECT_FALSE(tela->isVisible());
+    const QList<Registro> esperado = {{Tipo::Confirmacao, "Deseja realmente fechar o sistema"},
+                                      {Tipo::Confirmacao, "Deseja realmente fechar o sistema"}};
+    EXPECT_EQ(gravador->registros(), esperado);
+}
+
+TEST_F(TelaPrincipal, SemDuplicatasAvisa)
+{
+    tela->sbDuplicatasPendentes->click();
+    const QList<Registro> esperado = {{Tipo::Informacao, "Nehuma Duplicata em aberto"}};
+    EXPECT_EQ(gravador->registros(), esperado);
+}
+
+// Keys whose screens are not part of this program yet do nothing visible.
+TEST_F(TelaPrincipal, TeclasSemTelaNaoFazemNada)
+{
+    const int janelas = QApplication::topLevelWidgets().size();
+    for (Qt::Key tecla : {Qt::Key_F3, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F12})
+        QTest::keyClick(tela.get(), tecla);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), janelas);
+    EXPECT_TRUE(gravador->registros().isEmpty());
+}
+
+// F4 goes through the order list: it hands the list the "Inc" mode, opens one
+// order entry however often it is pressed, and closes the list.
+TEST_F(TelaPrincipal, F4AbreUmaSoEntradaDePedidoPelaListaDePedidos)
+{
+    int listas = 0;
+    int entradas = 0;
+    QString modoVisto;
+    registraFormulario("ConPedVendas", [&](QWidget *dono) {
+        ++listas;
+        auto *w = new QWidget(dono, Qt::Window);
+        w->setProperty("IncAlt", "Alt");
+        return w;
+    });
+    registraFormulario("IncAltPedVendas", [&](QWidget *dono) {
+        ++entradas;
+        if (QWidget *lista = formularioAberto("ConPedVendas"))
+            modoVisto = lista->property("IncAlt").toString();
+        return new QWidget(dono, Qt::Window);
+    });
+
+    for (int vez = 0; vez < 2; ++vez) {
+        QTest::keyClick(tela.get(), Qt::Key_F4);
+        // The event loop frees the closed list between two key presses.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    EXPECT_EQ(entradas, 1);
+    EXPECT_EQ(listas, 2);
+    EXPECT_EQ(modoVisto, "Inc");
+    EXPECT_TRUE(FormularioAberto("IncAltPedVendas"));
+    EXPECT_TRUE(gravador->registros().isEmpty());
+    delete formularioAberto("IncAltPedVendas");
+    registraFormulario("ConPedVendas", {});
+    registraFormulario("IncAltPedVendas", {});
+}
+
+} // namespace
