@@ -86,3 +86,14 @@ void Globais::encerraConexoes()
     Banco::removeConexao(Banco::kConexaoLocal);
     Banco::removeConexao(Banco::kConexaoServidor);
 }
+
+void Globais::defineCores(const QColor &faceBotao)
+{
+    xCorCampo = Qt::white;
+    xCorFoco = corWindows(15400959);
+    xCorFormulario = corWindows(15400959);
+    xCorAuxiliar1 = corWindows(14995884);
+    xCorAuxiliar2 = corWindows(15921906);
+    xCorAuxiliar3 = corWindows(15263976);
+    xCorRelatorio = faceBotao;
+}

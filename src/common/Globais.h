@@ -132,6 +132,9 @@ public:
     // (xDatabaseServidor) with their credentials and makes the shared queries and
     // transactions. Nothing is opened yet.
     void criaConexoes();
+    // The colours every screen uses; the button face comes from the style in use.
+    void defineCores(const QColor &faceBotao);
+
     // Rolls back what is still active, closes both connections, drops the queries.
     void encerraConexoes();
 

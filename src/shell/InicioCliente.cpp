@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QPalette>
 
+#include <functional>
+
 namespace {
 
 using Mensagens::Tipo;
@@ -20,6 +22,27 @@ const QString kErroVariaveis = QStringLiteral("Ocorreu um erro ao Verificar as v
 QString mascara(Banco::Consulta &qr, const char *coluna)
 {
     return Replica(QStringLiteral("0"), qr.inteiro(coluna));
+}
+
+// Reads the settings row in one attempt; a failure is reported and ends the
+// start-up.
+bool leParametros(const std::function<void(Globais &, Banco::Consulta &)> &le)
+{
+    auto &g = Globais::instancia();
+    auto &qr = *g.qrLocal;
+    try {
+        qr.sql({QStringLiteral("SELECT * FROM PARAMETROS")});
+        qr.abre();
+        if (qr.eof())
+            throw ErroSistema(QStringLiteral("PARAMETROS sem registro"));
+        le(g, qr);
+        qr.fecha();
+        return true;
+    } catch (const ErroSistema &) {
+        qr.fecha();
+        Mensagens::falha(Tipo::Erro, kErroVariaveis);
+        return false;
+    }
 }
 
 } // namespace
@@ -150,13 +173,7 @@ void InicioCliente::leUsuario()
 
 bool InicioCliente::leMascaras()
 {
-    auto &g = Globais::instancia();
-    auto &qr = *g.qrLocal;
-    try {
-        qr.sql({QStringLiteral("SELECT * FROM PARAMETROS")});
-        qr.abre();
-        if (qr.eof())
-            throw ErroSistema(QStringLiteral("PARAMETROS sem registro"));
+    return leParametros([](Globais &g, Banco::Consulta &qr) {
         g.xFormatoCli = mascara(qr, "DIG_COD_CLI");
         g.xFormatoRep = mascara(qr, "DIG_COD_REP");
         g.xFormatoTra = mascara(qr, "DIG_COD_TRA");
@@ -165,24 +182,12 @@ bool InicioCliente::leMascaras()
         g.xFormatoConPgto = mascara(qr, "DIG_COD_CON_PGTO");
         g.xFormatoDocumento.clear();
         g.xEmpresaAtividade = QStringLiteral("Distribuidora de Auto-Peças.");
-        qr.fecha();
-        return true;
-    } catch (const ErroSistema &) {
-        qr.fecha();
-        Mensagens::falha(Tipo::Erro, kErroVariaveis);
-        return false;
-    }
+    });
 }
 
 bool InicioCliente::leEmpresa()
 {
-    auto &g = Globais::instancia();
-    auto &qr = *g.qrLocal;
-    try {
-        qr.sql({QStringLiteral("SELECT * FROM PARAMETROS")});
-        qr.abre();
-        if (qr.eof())
-            throw ErroSistema(QStringLiteral("PARAMETROS sem registro"));
+    return leParametros([](Globais &g, Banco::Consulta &qr) {
         g.xEmpresaNome = qr.texto("EMPRESA_NOME");
         g.xEmpresaRazao = qr.texto("EMPRESA_RAZAO");
         g.xEmpresaCidade = qr.texto("EMPRESA_CIDADE");
@@ -207,13 +212,7 @@ bool InicioCliente::leEmpresa()
         g.xMetodoConexaoSmtp = qr.texto("METODO_CONEXAO_SEGURA_SMTP");
         g.xModoConexaoSmtp = qr.texto("MODO_CONEXAO_SEGURA_SMTP");
         g.xEmpresaAtividade = QStringLiteral("Distribuidora de Auto-Peças.");
-        qr.fecha();
-        return true;
-    } catch (const ErroSistema &) {
-        qr.fecha();
-        Mensagens::falha(Tipo::Erro, kErroVariaveis);
-        return false;
-    }
+    });
 }
 
 void InicioCliente::leRepresentante()
@@ -262,12 +261,6 @@ bool InicioCliente::carregaBitmaps()
         }
         *b.destino = QPixmap::fromImage(neboImagem(imagem));
     }
-    g.xCorCampo = Qt::white;
-    g.xCorFoco = corWindows(15400959);
-    g.xCorFormulario = corWindows(15400959);
-    g.xCorAuxiliar1 = corWindows(14995884);
-    g.xCorAuxiliar2 = corWindows(15921906);
-    g.xCorAuxiliar3 = corWindows(15263976);
-    g.xCorRelatorio = QApplication::palette().color(QPalette::Button);
+    g.defineCores(QApplication::palette().color(QPalette::Button));
     return true;
 }

@@ -173,13 +173,7 @@ void TTelaInicial::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
     auto &g = Globais::instancia();
-    g.xCorCampo = Qt::white;
-    g.xCorFoco = corWindows(15400959);
-    g.xCorFormulario = corWindows(15400959);
-    g.xCorAuxiliar1 = corWindows(14995884);
-    g.xCorAuxiliar2 = corWindows(15921906);
-    g.xCorAuxiliar3 = corWindows(15263976);
-    g.xCorRelatorio = QApplication::palette().color(QPalette::Button);
+    g.defineCores(QApplication::palette().color(QPalette::Button));
     g.xCorGrade = corWindows(12158805);
 
     QImageReader leitor(g.xPastaSistema + QStringLiteral("logo.jpg"));
