@@ -1,0 +1,212 @@
+#include "PorvenzaTelaInicial_f.h"
+
+#include "AcessoCliente.h"
+#include "AtualizacaoCliente.h"
+#include "Erro.h"
+#include "Mensagens.h"
+#include "ProcessaEventos.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace {
+
+// Our own artwork for the two picture buttons: a rounded badge with a symbol
+// and the caption.
+QIcon desenhaBotao(const QColor &cor, bool seta, const QString &legenda)
+{
+    QPixmap imagem(170, 120);
+    imagem.fill(Qt::transparent);
+    QPainter p(&imagem);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fundo(0, 0, 0, 120);
+    fundo.setColorAt(0, cor.lighter(140));
+    fundo.setColorAt(1, cor.darker(120));
+    p.setBrush(fundo);
+    p.setPen(QPen(cor.darker(160), 2));
+    p.drawRoundedRect(QRectF(3, 3, 164, 114), 18, 18);
+    p.setPen(QPen(Qt::white, 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    if (seta) { // an arrow into a door
+        p.drawLine(55, 48, 105, 48);
+        p.drawLine(88, 32, 105, 48);
+        p.drawLine(88, 64, 105, 48);
+        p.drawLine(120, 24, 120, 72);
+    } else { // circular arrows: refresh
+        p.drawArc(QRectF(60, 18, 52, 52), 30 * 16, 280 * 16);
+        p.drawLine(108, 28, 110, 14);
+        p.drawLine(108, 28, 122, 30);
+    }
+    QFont fonte;
+    fonte.setPixelSize(18);
+    fonte.setBold(true);
+    p.setFont(fonte);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 80, 170, 30), Qt::AlignCenter, legenda);
+    return QIcon(imagem);
+}
+
+} // namespace
+
+TPorvenzaTelaInicial::TPorvenzaTelaInicial(PlataformaLancador plataforma, QString pastaPrograma, QWidget *pai)
+    : QWidget(pai, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_plataforma(std::move(plataforma))
+    , m_pastaPrograma(std::move(pastaPrograma))
+{
+    setObjectName(QStringLiteral("PorvenzaTelaInicial"));
+    setFixedSize(517, 352);
+    setWindowTitle(QStringLiteral("Quillmar Network - Cliente - Versão 001"));
+
+    sbAcessar = new QPushButton(this);
+    sbAcessar->setObjectName(QStringLiteral("sbAcessar"));
+    sbAcessar->setIcon(desenhaBotao(QColor(0x2e, 0x7d, 0x32), true, QStringLiteral("Acessar")));
+    sbAcessar->setAccessibleName(QStringLiteral("Acessar"));
+    sbAtualizar = new QPushButton(this);
+    sbAtualizar->setObjectName(QStringLiteral("sbAtualizar"));
+    sbAtualizar->setIcon(desenhaBotao(QColor(0x15, 0x65, 0xc0), false, QStringLiteral("Atualizar")));
+    sbAtualizar->setAccessibleName(QStringLiteral("Atualizar"));
+    for (QPushButton *b : {sbAcessar, sbAtualizar}) {
+        b->setToolTip(b->accessibleName());
+        b->setIconSize(QSize(170, 120));
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFlat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
+    }
+    sbAcessar->setGeometry(60, 150, 170, 120);
+    sbAtualizar->setGeometry(287, 150, 170, 120);
+
+    lbAcesso = new QLabel(QStringLiteral("Seja Bem Vindo !"), this);
+    lbAcesso->setObjectName(QStringLiteral("lbAcesso"));
+    lbAcesso->setGeometry(20, 285, 477, 22);
+    lbAcesso->setAlignment(Qt::AlignCenter);
+    lbAcesso->setStyleSheet(QStringLiteral("color: #d0d0d0; font-weight: bold;"));
+
+    pbProgresso = new QProgressBar(this);
+    pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
+    pbProgresso->setGeometry(20, 315, 477, 18);
+    pbProgresso->setTextVisible(false);
+    pbProgresso->hide();
+
+    connect(sbAcessar, &QPushButton::clicked, this, &TPorvenzaTelaInicial::sbAcessarClick);
+    connect(sbAtualizar, &QPushButton::clicked, this, &TPorvenzaTelaInicial::sbAtualizarClick);
+}
+
+bool TPorvenzaTelaInicial::FormCreate()
+{
+    try {
+        setWindowTitle(iniciaLancador(estado, m_plataforma, m_pastaPrograma));
+        return true;
+    } catch (const ErroSistema &e) {
+        Mensagens::erro(e.mensagem());
+        return false;
+    }
+}
+
+PainelLancador TPorvenzaTelaInicial::painel()
+{
+    PainelLancador p;
+    p.status = [this](const QString &texto) {
+        lbAcesso->setText(texto);
+        processaEventos();
+    };
+    p.progresso = [this](int valor, int maximo, bool visivel) {
+        pbProgresso->setMaximum(maximo);
+        pbProgresso->setValue(valor);
+        pbProgresso->setVisible(visivel);
+    };
+    return p;
+}
+
+void TPorvenzaTelaInicial::ocupa(bool ocupado)
+{
+    sbAcessar->setEnabled(!ocupado);
+    sbAtualizar->setEnabled(!ocupado);
+}
+
+void TPorvenzaTelaInicial::sbAcessarClick()
+{
+    ocupa(true);
+    try {
+        AcessoCliente(estado, m_plataforma).acessar();
+    } catch (const ErroSistema &e) {
+        Mensagens::erro(e.mensagem());
+    }
+    ocupa(false);
+}
+
+void TPorvenzaTelaInicial::sbAtualizarClick()
+{
+    ocupa(true);
+    try {
+        AtualizacaoCliente atualizacao(estado, m_plataforma, painel());
+        if (atualizacao.executa() == AtualizacaoCliente::Resultado::Atualizado) {
+            fechaConexoesLancador();
+            m_plataforma.executaEspera(estado.xCmd);
+            reabreConexoesLancador();
+        }
+    } catch (const ErroSistema &e) {
+        Mensagens::erro(e.mensagem());
+    }
+    ocupa(false);
+}
+
+void TPorvenzaTelaInicial::showEvent(QShowEvent *evento)
+{
+    lbAcesso->clear();
+    QWidget::showEvent(evento);
+}
+
+void TPorvenzaTelaInicial::keyPressEvent(QKeyEvent *evento)
+{
+    // Ctrl alone: with Shift, Alt or Meta held the keys mean nothing here.
+    const Qt::KeyboardModifiers mods = evento->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::ControlModifier || !sbAcessar->isEnabled()) {
+        QWidget::keyPressEvent(evento);
+        return;
+    }
+    ocupa(true);
+    try {
+        if (evento->key() == Qt::Key_I)
+            AcessoCliente(estado, m_plataforma).cargaInicial();
+        else if (evento->key() == Qt::Key_S)
+            AcessoCliente(estado, m_plataforma).remoto();
+    } catch (const ErroSistema &e) {
+        Mensagens::erro(e.mensagem());
+    }
+    ocupa(false);
+}
+
+void TPorvenzaTelaInicial::paintEvent(QPaintEvent *)
+{
+    // Background artwork: a dark blue field with a road line and the name.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient fundo(0, 0, 0, height());
+    fundo.setColorAt(0, QColor(0x0d, 0x1b, 0x2a));
+    fundo.setColorAt(1, QColor(0x1b, 0x3a, 0x5c));
+    p.fillRect(rect(), fundo);
+    QPainterPath estrada;
+    estrada.moveTo(0, 130);
+    estrada.cubicTo(170, 90, 340, 150, width(), 105);
+    p.setPen(QPen(QColor(0xf9, 0xa8, 0x25), 4, Qt::DashLine));
+    p.drawPath(estrada);
+    QFont titulo = font();
+    titulo.setPointSize(22);
+    titulo.setBold(true);
+    p.setFont(titulo);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 25, width(), 45), Qt::AlignCenter, QStringLiteral("Quillmar Network"));
+    QFont sub = font();
+    sub.setPointSize(11);
+    p.setFont(sub);
+    p.setPen(QColor(0xb0, 0xc4, 0xde));
+    p.drawText(QRect(0, 68, width(), 24), Qt::AlignCenter, QStringLiteral("Pedidos de autopeças"));
+}

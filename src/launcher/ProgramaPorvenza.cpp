@@ -1,0 +1,41 @@
+#include "ProgramaPorvenza.h"
+
+#include "AmbienteLancador.h"
+#include "Anuncio.h"
+#include "Erro.h"
+#include "FirebirdAmbiente.h"
+#include "Mensagens.h"
+#include "PlataformaCliente.h"
+#include "PorvenzaTelaInicial_f.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+
+int executaPorvenza(int argc, char *argv[], const std::function<void(TPorvenzaTelaInicial &)> &aoMostrar)
+{
+    QApplication app(argc, argv);
+    const QString pasta = QCoreApplication::applicationDirPath();
+    try {
+        garanteAmbienteFirebird(pasta);
+    } catch (const ErroSistema &e) {
+        Mensagens::erro(e.mensagem());
+        return 1;
+    }
+    FirebirdAmbiente::prepara(pasta);
+
+    TPorvenzaTelaInicial tela(PlataformaLancador::real(), pasta);
+    if (!tela.FormCreate())
+        return 1;
+    QApplication::setApplicationName(kTituloLancador);
+    // The client looks for this title in the program folder and ends this process.
+    Anuncio anuncio;
+    anuncio.anuncia(kTituloLancador, pasta);
+
+    if (const QScreen *tela0 = QGuiApplication::primaryScreen())
+        tela.move(tela0->availableGeometry().center() - tela.rect().center());
+    tela.show();
+    if (aoMostrar)
+        QTimer::singleShot(0, &tela, [&] { aoMostrar(tela); });
+    return app.exec();
+}
