@@ -1,0 +1,210 @@
+#include "AtualizaFotos.h"
+
+#include "Banco.h"
+#include "Erro.h"
+#include "FtpCliente.h"
+#include "Funcoes_f.h"
+#include "Globais.h"
+#include "Mensagens.h"
+#include "ProcessaEventos.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSet>
+#include <QWidget>
+
+namespace {
+
+const QString kDll = QStringLiteral("DelZip190.dll");
+
+// A package name is used as a file name in the photo folder, nothing more.
+bool nomePacoteAceito(const QString &nome)
+{
+    return nomeArquivoSeguro(nome) && !nome.contains(QLatin1String("..")) &&
+           nome.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive);
+}
+
+ContaFtpConexao contaFtp(const AtualizaFotos::Conta &c)
+{
+    ContaFtpConexao r;
+    r.host = c.host;
+    const int doisPontos = c.host.lastIndexOf(QLatin1Char(':'));
+    if (doisPontos > 0) {
+        bool ok = false;
+        const int porta = c.host.mid(doisPontos + 1).toInt(&ok);
+        if (ok) {
+            r.host = c.host.left(doisPontos);
+            r.porta = porta;
+        }
+    }
+    r.usuario = c.usuario;
+    r.senha = c.senha;
+    return r;
+}
+
+} // namespace
+
+AtualizaFotos::Conta AtualizaFotos::contaDasGlobais()
+{
+    const auto &g = Globais::instancia();
+    return {g.xFtpHost,     g.xFtpUsuario,  g.xFtpSenha, g.xFtpPastaFotos + QStringLiteral("/imagens/"),
+            g.xPastaImagem, g.xPastaSistema};
+}
+
+AtualizaFotos::AtualizaFotos(Conta conta, Painel painel)
+    : m_conta(std::move(conta))
+    , m_painel(std::move(painel))
+{
+}
+
+void AtualizaFotos::status(const QString &texto)
+{
+    if (m_painel.status)
+        m_painel.status(texto);
+}
+
+bool AtualizaFotos::registrado(const QString &arquivo)
+{
+    Banco::Consulta q(Banco::kConexaoLocal);
+    q.sql({QStringLiteral("SELECT ARQUIVO FROM ARQUIVOS_IMG"), QStringLiteral(" WHERE ARQUIVO = :Arquivo")});
+    q.param(QStringLiteral("Arquivo"), arquivo);
+    q.abre();
+    const bool achou = !q.eof();
+    q.fecha();
+    return achou;
+}
+
+void AtualizaFotos::registra(const QString &arquivo)
+{
+    // A name longer than the column cannot be recorded: it is fetched again
+    // on every run, as before.
+    try {
+        Banco::Consulta q(Banco::kConexaoLocal);
+        q.sql({QStringLiteral("INSERT INTO ARQUIVOS_IMG(ARQUIVO) VALUES(:ARQUIVO)")});
+        q.param(QStringLiteral("ARQUIVO"), arquivo);
+        q.executa();
+    } catch (const ErroSistema &) {
+    }
+}
+
+void AtualizaFotos::esquece(const QString &arquivo)
+{
+    try {
+        Banco::Consulta q(Banco::kConexaoLocal);
+        q.sql({QStringLiteral("DELETE FROM ARQUIVOS_IMG WHERE ARQUIVO = :Arquivo")});
+        q.param(QStringLiteral("Arquivo"), arquivo);
+        q.executa();
+    } catch (const ErroSistema &) {
+    }
+}
+
+void AtualizaFotos::executa()
+{
+    m_recusados.clear();
+    m_falhas.clear();
+    status(QStringLiteral("Acessando servidor:"));
+    FtpCliente ftp;
+    ftp.configura(contaFtp(m_conta));
+    const QStringList nomes = ftp.lista(m_conta.pastaRemota);
+    status(QStringLiteral("Acessando servidor: OK"));
+
+    QStringList pacotes;
+    for (const QString &nome : nomes) {
+        if (!nome.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+            continue;
+        if (nomePacoteAceito(nome))
+            pacotes.append(nome);
+        else
+            m_recusados.append(nome);
+    }
+    processaEventosAgora();
+    const int n = static_cast<int>(pacotes.size());
+    const QString de = QStringLiteral("/%1").arg(n);
+
+    QSet<QString> baixadosAgora;
+    for (int i = 0; i < n; ++i) {
+        const QString &f = pacotes.at(i);
+        status(QStringLiteral("Download: %1").arg(i) + de);
+        if (!registrado(f)) {
+            ftp.baixa(m_conta.pastaRemota + f, m_conta.pastaImagem + f,
+                      [this](qint64 recebidos, qint64 total) {
+                          if (m_painel.progresso)
+                              m_painel.progresso(recebidos, total);
+                          processaEventos();
+                      });
+            registra(f);
+            baixadosAgora.insert(f);
+        }
+        processaEventos();
+    }
+    // Fetched for installations that still expect it; it is never loaded or run.
+    ftp.baixa(m_conta.pastaRemota + kDll, m_conta.pastaSistema + kDll);
+    status(QStringLiteral("Download OK"));
+    if (m_painel.progresso)
+        m_painel.progresso(0, 0);
+
+    for (int j = 0; j < n; ++j) {
+        const QString &f = pacotes.at(j);
+        status(QStringLiteral("Atualizando: %1").arg(j) + de);
+        processaEventosAgora();
+        try {
+            Descompacta(m_conta.pastaImagem + f, m_conta.pastaImagem);
+        } catch (const ErroSistema &) {
+            m_falhas.append(f);
+            // A package fetched now that cannot be unpacked is fetched again
+            // next time; older ones are gone from the disk on purpose.
+            if (baixadosAgora.contains(f))
+                esquece(f);
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        status(QStringLiteral("Deletando: %1").arg(k) + de);
+        processaEventos();
+        QFile::remove(m_conta.pastaImagem + pacotes.at(k));
+    }
+    status(QStringLiteral("Atualização OK"));
+}
+
+void executaAtualizacaoFotos(QWidget *dono)
+{
+    QWidget *tela = dono;
+    if (tela && tela->objectName() != QLatin1String("TelaInicial"))
+        if (QWidget *t = tela->findChild<QWidget *>(QStringLiteral("TelaInicial")))
+            tela = t;
+    QLabel *lbAcesso = tela ? tela->findChild<QLabel *>(QStringLiteral("lbAcesso")) : nullptr;
+    QProgressBar *pbProgresso =
+        tela ? tela->findChild<QProgressBar *>(QStringLiteral("pbProgresso")) : nullptr;
+    AtualizaFotos::Painel painel;
+    painel.status = [lbAcesso](const QString &texto) {
+        if (!lbAcesso)
+            return;
+        lbAcesso->setText(texto);
+        lbAcesso->show();
+    };
+    painel.progresso = [pbProgresso](qint64 posicao, qint64 maximo) {
+        if (!pbProgresso)
+            return;
+        // The gauge holds an int: large files are shown in kilobytes.
+        const int escala = maximo > 1'000'000'000 ? 1024 : 1;
+        pbProgresso->setMaximum(static_cast<int>(std::max<qint64>(maximo, 0) / escala));
+        pbProgresso->setValue(static_cast<int>(std::max<qint64>(posicao, 0) / escala));
+        pbProgresso->show();
+    };
+    const auto esconde = [lbAcesso, pbProgresso] {
+        if (lbAcesso)
+            lbAcesso->hide();
+        if (pbProgresso)
+            pbProgresso->hide();
+    };
+    AtualizaFotos atualizacao(AtualizaFotos::contaDasGlobais(), painel);
+    try {
+        atualizacao.executa();
+    } catch (const ErroSistema &e) {
+        esconde();
+        Mensagens::erro(e.mensagem());
+        return;
+    }
+    Mensagens::informacao(QStringLiteral("Atualização das imagens executada com sucesso"));
+    esconde();
+}

@@ -1,0 +1,172 @@
+#include "ConPrincipaisMarcas_f.h"
+
+#include "Formularios.h"
+#include "Globais.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+
+namespace {
+
+constexpr int kLarguraTile = 172;
+constexpr int kAlturaTile = 105;
+constexpr int kColunas[] = {26, 210, 394, 578};
+constexpr int kLinhas[] = {48, 168, 291, 413, 536, 658};
+
+const QColor kCores[] = {QColor(0x1f, 0x4e, 0x8c), QColor(0xb0, 0x2a, 0x2a), QColor(0x2e, 0x7d, 0x32),
+                         QColor(0x6a, 0x1b, 0x9a), QColor(0xef, 0x6c, 0x00), QColor(0x37, 0x47, 0x4f)};
+
+} // namespace
+
+QStringList TConPrincipaisMarcas::marcas(const QString &sigla)
+{
+    // The supplier names as the products' supplier column holds them.
+    if (sigla == QLatin1String("torvel"))
+        return {"FREITEC",   "FRENOBRAS", "STOPAR",     "AMORTEX",   "SUSPENTEC", "FILTROBRAS",
+                "PURIFIL",   "PISTOMAX",  "BRONZITEC",  "JUNTAFLEX", "VEDAMIL",   "CORREBRAS",
+                "TERMOBRAS", "RADIATEC",  "VELAMAX",    "IGNITRON",  "INJETRON",  "SENSORX",
+                "EMBREFORT", "HOMOCIN",   "DIRECIONAL", "ROLAMAX",   "LUMITEC",   "LUBRIMAX"};
+    if (sigla == QLatin1String("valtresa"))
+        return {"FREITEC", "STOPAR",    "AMORTEX",   "SUSPENTEC", "FILTROBRAS", "PISTOMAX",
+                "VEDAMIL", "CORREBRAS", "TERMOBRAS", "VELAMAX",   "INJETRON",   "EMBREFORT",
+                "ROLAMAX", "ESCAPTEC",  "LUMITEC",   "PALHETEC"};
+    if (sigla == QLatin1String("oslena"))
+        return {"FRENOBRAS", "SUSPENTEC", "PURIFIL",  "BRONZITEC",  "JUNTAFLEX", "RADIATEC",
+                "IGNITRON",  "SENSORX",   "HOMOCIN",  "DIRECIONAL", "RODABEM",   "SILENTFLEX",
+                "VOLTAMAX",  "OLEOMIL",   "CARROTEC", "AUTOPLUS"};
+    if (sigla == QLatin1String("dunavel"))
+        return {"FREITEC",   "FILTROBRAS", "AMORTEX",   "PISTOMAX", "JUNTAFLEX", "CORREBRAS",
+                "TERMOBRAS", "VELAMAX",    "EMBREFORT", "ROLAMAX",  "LUMITEC",   QString(),
+                QString(),   QString(),    QString(),   QString()};
+    return {};
+}
+
+QPixmap TileMarca::arte(const QString &marca, int indice)
+{
+    QPixmap pm(kLarguraTile, kAlturaTile);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor cor = kCores[indice % std::size(kCores)];
+    QLinearGradient fundo(0, 0, 0, kAlturaTile);
+    fundo.setColorAt(0, cor.lighter(130));
+    fundo.setColorAt(1, cor.darker(120));
+    p.setBrush(fundo);
+    p.setPen(QPen(cor.darker(160), 2));
+    p.drawRoundedRect(QRectF(3, 3, kLarguraTile - 6, kAlturaTile - 6), 14, 14);
+    p.setPen(QPen(QColor(255, 255, 255, 90), 3));
+    p.drawLine(QPointF(18, kAlturaTile - 24), QPointF(kLarguraTile - 18, kAlturaTile - 24));
+    QFont f(QStringLiteral("Sans Serif"));
+    f.setBold(true);
+    f.setItalic(true);
+    // The largest size at which the name fits the tile.
+    const int largura = kLarguraTile - 24;
+    for (int tamanho = 26; tamanho >= 10; tamanho -= 2) {
+        f.setPixelSize(tamanho);
+        if (QFontMetrics(f).horizontalAdvance(marca) <= largura)
+            break;
+    }
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(8, 8, kLarguraTile - 16, kAlturaTile - 36), Qt::AlignCenter, marca);
+    return pm;
+}
+
+TileMarca::TileMarca(const QString &marca, int indice, QWidget *pai)
+    : QLabel(pai)
+    , m_marca(marca)
+{
+    setObjectName(QStringLiteral("Image%1").arg(indice + 2));
+    setFixedSize(kLarguraTile, kAlturaTile);
+    if (!marca.isEmpty()) {
+        setPixmap(arte(marca, indice));
+        setCursor(Qt::PointingHandCursor);
+    }
+}
+
+void TileMarca::mouseReleaseEvent(QMouseEvent *ev)
+{
+    QLabel::mouseReleaseEvent(ev);
+    if (!m_marca.isEmpty() && rect().contains(ev->position().toPoint()))
+        emit clicado(m_marca);
+}
+
+TConPrincipaisMarcas::TConPrincipaisMarcas(QWidget *dono)
+    : QWidget(dono, Qt::Window | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("ConPrincipaisMarcas"));
+    setWindowTitle(QStringLiteral("Principais Marcas"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    setFixedSize(787, 760);
+    move(329, 62);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TConPrincipaisMarcas::montaQuadro(const QStringList &lista)
+{
+    m_quadro = new QWidget(this);
+    m_quadro->setObjectName(QStringLiteral("pnQuadro"));
+    m_quadro->setGeometry(rect());
+    m_quadro->setAutoFillBackground(true);
+    QPalette pal = m_quadro->palette();
+    QLinearGradient fundo(0, 0, 0, height());
+    fundo.setColorAt(0, Qt::white);
+    fundo.setColorAt(1, QColor(0xe4, 0xea, 0xf2));
+    pal.setBrush(QPalette::Window, fundo);
+    m_quadro->setPalette(pal);
+    auto *aviso = new QLabel(QStringLiteral("Click no logo para visualizar os produtos!"), m_quadro);
+    aviso->setObjectName(QStringLiteral("lbAviso"));
+    aviso->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    aviso->move(273, 18);
+    for (int i = 0; i < lista.size() && i < 24; ++i) {
+        auto *tile = new TileMarca(lista.at(i), i, m_quadro);
+        tile->move(kColunas[i % 4], kLinhas[i / 4]);
+        connect(tile, &TileMarca::clicado, this, &TConPrincipaisMarcas::Image2Click);
+    }
+    m_quadro->show();
+}
+
+void TConPrincipaisMarcas::showEvent(QShowEvent *ev)
+{
+    QWidget::showEvent(ev);
+    if (!m_quadro) {
+        const QStringList lista = marcas(Globais::instancia().xSiglaEmpresa);
+        if (!lista.isEmpty())
+            montaQuadro(lista);
+    }
+}
+
+void TConPrincipaisMarcas::Image2Click(const QString &marca)
+{
+    if (MostraFormulario(QStringLiteral("ConProdutos")))
+        return;
+    QPointer<QWidget> lista = abreFormulario(QStringLiteral("ConProdutos"), this, false);
+    if (!lista)
+        return;
+    if (auto *ed = lista->findChild<QLineEdit *>(QStringLiteral("edRazao_For")))
+        ed->setText(marca);
+    QMetaObject::invokeMethod(lista, "lbCtrlLClick");
+    if (lista)
+        lista->show();
+}
+
+void TConPrincipaisMarcas::keyPressEvent(QKeyEvent *ev)
+{
+    if (ev->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QWidget::keyPressEvent(ev);
+}

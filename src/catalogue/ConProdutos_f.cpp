@@ -1,0 +1,793 @@
+#include "ConProdutos_f.h"
+
+#include "Banco.h"
+#include "CalculoProduto.h"
+#include "Erro.h"
+#include "Formularios.h"
+#include "Globais.h"
+#include "Mensagens.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+int TConProdutos::xColunaOrdem = -1;
+bool TConProdutos::xOrdemDesc = false;
+
+namespace {
+
+const QString kTituloOrdem = QStringLiteral("DESCRICAO");
+
+TConProdutos::PerguntaQuantidade &perguntaDefinida()
+{
+    static TConProdutos::PerguntaQuantidade p;
+    return p;
+}
+
+std::optional<QString> pergunta(const QString &titulo, const QString &texto)
+{
+    if (perguntaDefinida())
+        return perguntaDefinida()(titulo, texto);
+    bool ok = false;
+    const QString r =
+        QInputDialog::getText(QApplication::activeWindow(), titulo, texto, QLineEdit::Normal, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return r;
+}
+
+// Text fields of the filter area hold upper case only.
+class Maiusculas : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+// The selected cell is drawn in bold.
+class DelegadoGrade : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void initStyleOption(QStyleOptionViewItem *opt, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(opt, index);
+        if (opt->state & QStyle::State_Selected)
+            opt->font.setBold(true);
+    }
+};
+
+QLabel *rotulo(const QString &texto, QWidget *pai)
+{
+    auto *l = new QLabel(texto, pai);
+    return l;
+}
+
+QTableView *grade(const QString &nome, ModeloProdutos *modelo, QWidget *pai)
+{
+    auto *g = new QTableView(pai);
+    g->setObjectName(nome);
+    g->setModel(modelo);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setItemDelegate(new DelegadoGrade(g));
+    g->verticalHeader()->setDefaultSectionSize(20);
+    g->verticalHeader()->hide();
+    const QColor fixo = Globais::instancia().xCorGrade;
+    g->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; color: white; font-weight: bold; }")
+            .arg(fixo.name()));
+    return g;
+}
+
+void larguras(QTableView *g, ModeloProdutos *m, bool similar)
+{
+    const QList<QPair<const char *, int>> tabela = {
+        {"COD_PRODUTO", 94},     {"EMBALAGEM", 41},        {"PROMOCAO", 72},   {"DISPONIVELGRID", 110},
+        {"CADASTRO", 84},        {"DESCRICAO", 447},       {"MONTADORA", 216}, {"DESCRICAO2", 472},
+        {"DESCRICAOGRUPO", 242}, {"PAGINA_CATALOGO", 106},
+    };
+    for (const auto &[campo, largura] : tabela) {
+        const int c = m->coluna(QString::fromLatin1(campo));
+        if (c >= 0)
+            g->setColumnWidth(c,
+                              similar && QLatin1String(campo) == QLatin1String("DESCRICAO") ? 512 : largura);
+    }
+    g->setColumnHidden(m->coluna(QStringLiteral("PRECO")), true);
+}
+
+} // namespace
+
+std::optional<int> quantidadeDigitada(const QString &texto)
+{
+    if (QString::compare(texto, QStringLiteral("0")) <= 0)
+        return std::nullopt;
+    bool ok = false;
+    const int q = texto.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return q;
+}
+
+QString nomeImagemSeguro(const QString &nome)
+{
+    QString n = nome;
+    for (QChar c : {u'/', u'\\', u'(', u')', u'*'})
+        n.remove(c);
+    n = n.trimmed();
+    if (n.isEmpty() || n == QLatin1String(".") || n.contains(QLatin1String("..")) ||
+        n.contains(QLatin1Char(':')))
+        return {};
+    return n;
+}
+
+void TConProdutos::definePerguntaQuantidade(PerguntaQuantidade p)
+{
+    perguntaDefinida() = std::move(p);
+}
+
+TConProdutos::TConProdutos(QWidget *dono)
+    : QWidget(dono, Qt::Window)
+{
+    setObjectName(QStringLiteral("ConProdutos"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Produtos"));
+    // A photo from the server never gets more memory than this.
+    QImageReader::setAllocationLimit(64);
+    m_mostrando = true; // building the screen is not a filter change
+    montaTela();
+    carregaGrupos();
+    m_mostrando = false;
+    // Every control passes its keys through the form first.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+}
+
+TConProdutos::~TConProdutos() = default;
+
+QLineEdit *TConProdutos::campoTexto(const QString &nome, int limite)
+{
+    auto *e = new QLineEdit(this);
+    e->setObjectName(nome);
+    e->setMaxLength(limite);
+    e->setValidator(new Maiusculas(e));
+    connect(e, &QLineEdit::textChanged, this, &TConProdutos::filtroMudou);
+    m_camposFiltro.append(e);
+    return e;
+}
+
+void TConProdutos::montaTela()
+{
+    auto &g = Globais::instancia();
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, g.xCorFormulario);
+    setPalette(pal);
+    resize(1000, 700);
+
+    auto *raiz = new QVBoxLayout(this);
+    auto *filtros = new QGridLayout;
+    raiz->addLayout(filtros);
+
+    meCodigo = campoTexto(QStringLiteral("meCodigo"), 100);
+    edNumOriginal = campoTexto(QStringLiteral("edNumOriginal"), 30);
+    edRazao_For = campoTexto(QStringLiteral("edRazao_For"), 60);
+    edCod_Produto_For = campoTexto(QStringLiteral("edCod_Produto_For"), 20);
+    cbGrupo = new QComboBox(this);
+    cbGrupo->setObjectName(QStringLiteral("cbGrupo"));
+    connect(cbGrupo, &QComboBox::currentTextChanged, this, &TConProdutos::filtroMudou);
+    m_camposFiltro.append(cbGrupo);
+
+    edPercentualPreco = new QLineEdit(this);
+    edPercentualPreco->setObjectName(QStringLiteral("edPercentualPreco"));
+    edPercentualPreco->setMaxLength(3);
+    // Digits only: anything else would make every row's calculation fail.
+    edPercentualPreco->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), edPercentualPreco));
+    const QString dica = QStringLiteral(
+        "Campo reservado para o cliente digitar a margem. Resultado na coluna % Preço(ao lado da Descrição)");
+    edPercentualPreco->setToolTip(dica);
+    connect(edPercentualPreco, &QLineEdit::textChanged, this, &TConProdutos::filtroMudou);
+    connect(edPercentualPreco, &QLineEdit::editingFinished, this, &TConProdutos::gravaMargem);
+
+    meLancI = new QLineEdit(this);
+    meLancF = new QLineEdit(this);
+    for (auto [e, nome] : {std::pair{meLancI, "meLancI"}, std::pair{meLancF, "meLancF"}}) {
+        e->setObjectName(QString::fromLatin1(nome));
+        e->setInputMask(QStringLiteral("00/00/0000;_"));
+        e->setToolTip(QStringLiteral("Emissão"));
+        e->setEnabled(false);
+        connect(e, &QLineEdit::textChanged, this, &TConProdutos::filtroMudou);
+    }
+
+    const auto caixa = [this](const QString &nome, const QString &texto) {
+        auto *c = new QCheckBox(texto, this);
+        c->setObjectName(nome);
+        connect(c, &QCheckBox::toggled, this, &TConProdutos::filtroMudou);
+        return c;
+    };
+    chbIgnorarForaLinha =
+        caixa(QStringLiteral("chbIgnorarForaLinha"), QStringLiteral("Ignorar fora de linha"));
+    chbIgnorarForaLinha->setChecked(true);
+    chbPromocao = caixa(QStringLiteral("chbPromocao"), QStringLiteral("Promoção"));
+    chbCatalogo = caixa(QStringLiteral("chbCatalogo"), QStringLiteral("Catálogo"));
+    chbDisponivel = caixa(QStringLiteral("chbDisponivel"), QStringLiteral("Disponível"));
+    chbLancamento = caixa(QStringLiteral("chbLancamento"), QStringLiteral("Lançamento"));
+    // Only the user's own click opens or clears the dates; a caller ticking the
+    // box leaves them as they are.
+    connect(chbLancamento, &QCheckBox::clicked, this, [this](bool marcado) {
+        meLancI->setEnabled(marcado);
+        meLancF->setEnabled(marcado);
+        if (!marcado) {
+            meLancI->clear();
+            meLancF->clear();
+        }
+    });
+
+    auto *btLocalizar = new QPushButton(QStringLiteral("Localizar"), this);
+    btLocalizar->setObjectName(QStringLiteral("btLocalizar"));
+    connect(btLocalizar, &QPushButton::clicked, this, &TConProdutos::btLocalizarClick);
+
+    filtros->addWidget(rotulo(QStringLiteral("Cód./Descrição:"), this), 0, 0);
+    filtros->addWidget(meCodigo, 0, 1, 1, 3);
+    filtros->addWidget(rotulo(QStringLiteral("Cod. Original:"), this), 0, 4);
+    filtros->addWidget(edNumOriginal, 0, 5);
+    filtros->addWidget(rotulo(QStringLiteral("Grupo:"), this), 1, 0);
+    filtros->addWidget(cbGrupo, 1, 1);
+    filtros->addWidget(rotulo(QStringLiteral("Fornecedor:"), this), 1, 2);
+    filtros->addWidget(edRazao_For, 1, 3);
+    filtros->addWidget(rotulo(QStringLiteral("Cod. Fornecedor:"), this), 1, 4);
+    filtros->addWidget(edCod_Produto_For, 1, 5);
+    auto *lbPercentual = rotulo(QStringLiteral("% Preço:"), this);
+    lbPercentual->setToolTip(dica);
+    filtros->addWidget(lbPercentual, 2, 0);
+    filtros->addWidget(edPercentualPreco, 2, 1);
+    auto *caixas = new QHBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(chbIgnorarForaLinha), static_cast<QWidget *>(chbPromocao),
+                       static_cast<QWidget *>(chbCatalogo), static_cast<QWidget *>(chbDisponivel),
+                       static_cast<QWidget *>(chbLancamento), static_cast<QWidget *>(meLancI),
+                       static_cast<QWidget *>(meLancF), static_cast<QWidget *>(btLocalizar)})
+        caixas->addWidget(w);
+    filtros->addLayout(caixas, 2, 2, 1, 4);
+
+    auto *meio = new QHBoxLayout;
+    raiz->addLayout(meio, 3);
+    auto *grades = new QVBoxLayout;
+    meio->addLayout(grades, 3);
+    m_modelo1 = new ModeloProdutos(true, this);
+    m_modelo2 = new ModeloProdutos(false, this);
+    auto *tituloProdutos = rotulo(QStringLiteral("Produtos"), this);
+    grades->addWidget(tituloProdutos);
+    DBGrid1 = grade(QStringLiteral("DBGrid1"), m_modelo1, this);
+    grades->addWidget(DBGrid1, 3);
+    grades->addWidget(rotulo(QStringLiteral("Produto Similar"), this));
+    dbGrid2 = grade(QStringLiteral("dbGrid2"), m_modelo2, this);
+    grades->addWidget(dbGrid2, 1);
+    larguras(DBGrid1, m_modelo1, false);
+    larguras(dbGrid2, m_modelo2, true);
+    DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TConProdutos::ordenaPorColuna);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TConProdutos::linhaPrincipalMudou);
+    connect(dbGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TConProdutos::linhaSimilarMudou);
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { AdicionaAoPedido(DBGrid1); });
+    connect(dbGrid2, &QTableView::doubleClicked, this, [this] { AdicionaAoPedido(dbGrid2); });
+
+    // Detail panel
+    auto *detalhe = new QGridLayout;
+    meio->addLayout(detalhe, 1);
+    imgProduto = new QLabel(this);
+    imgProduto->setObjectName(QStringLiteral("imgProduto"));
+    imgProduto->setToolTip(QStringLiteral("Foto Produto"));
+    imgProduto->setAlignment(Qt::AlignCenter);
+    imgProduto->setFixedSize(260, 200);
+    detalhe->addWidget(imgProduto, 0, 0, 1, 2);
+    int linha = 1;
+    const auto item = [&](const QString &titulo, QLabel *&destino, const QString &nome) {
+        destino = new QLabel(this);
+        destino->setObjectName(nome);
+        destino->setWordWrap(true);
+        if (!titulo.isEmpty())
+            detalhe->addWidget(rotulo(titulo, this), linha, 0);
+        detalhe->addWidget(destino, linha++, 1);
+    };
+    item(QStringLiteral("Código:"), lbCodigo, QStringLiteral("lbCodigo"));
+    item(QStringLiteral("Emb.:"), lbEmb, QStringLiteral("lbEmb"));
+    item(QStringLiteral("Unid.:"), lbUnidade, QStringLiteral("lbUnidade"));
+    item(QStringLiteral("Cod. Original:"), lbCod_Original, QStringLiteral("lbCod_Original"));
+    item(QStringLiteral("Preço L.:"), lbPrecoL, QStringLiteral("lbPrecoL"));
+    item(QStringLiteral("Promoção:"), lbPromocao, QStringLiteral("lbPromocao"));
+    item(QStringLiteral("Fornecedor:"), lbRazao_For, QStringLiteral("lbRazao_For"));
+    item(QStringLiteral("Cod. Fornecedor:"), lbCod_Produto_For, QStringLiteral("lbCod_Produto_For"));
+    item(QStringLiteral("Descrição:"), lbDescricao, QStringLiteral("lbDescricao"));
+    item(QString(), lbDescricao2, QStringLiteral("lbDescricao2"));
+    item(QStringLiteral("Aplicação:"), lbAplicacao, QStringLiteral("lbAplicacao"));
+    item(QStringLiteral("Grupo:"), lbGrupo, QStringLiteral("lbGrupo"));
+    item(QString(), lbDisponivel, QStringLiteral("lbDisponivel"));
+    item(QString(), lbUltimaAtualizacao, QStringLiteral("lbUltimaAtualizacao"));
+    detalhe->setRowStretch(linha, 1);
+
+    auto *rodape = new QHBoxLayout;
+    raiz->addLayout(rodape);
+    auto *lbCtrlL = rotulo(QStringLiteral("Ctrl + L  Localizar"), this);
+    lbCtrlL->setObjectName(QStringLiteral("lbCtrlL"));
+    auto *lbCtrlC = rotulo(QStringLiteral("Ctrl + C  Fechar"), this);
+    lbCtrlC->setObjectName(QStringLiteral("lbCtrlC"));
+    rodape->addWidget(lbCtrlL);
+    rodape->addWidget(lbCtrlC);
+    rodape->addStretch();
+
+    tmGrid1 = new QTimer(this);
+    tmGrid1->setObjectName(QStringLiteral("tmGrid1"));
+    tmGrid1->setSingleShot(true);
+    tmGrid1->setInterval(1000);
+    connect(tmGrid1, &QTimer::timeout, this, [this] { sProcura.clear(); });
+    // Holding an arrow key moves many rows: the photo waits for a short pause.
+    m_tmFoto = new QTimer(this);
+    m_tmFoto->setSingleShot(true);
+    m_tmFoto->setInterval(150);
+    connect(m_tmFoto, &QTimer::timeout, this, &TConProdutos::CarregaImagem);
+}
+
+void TConProdutos::carregaGrupos()
+{
+    cbGrupo->addItem(QString());
+    auto &qr = *Globais::instancia().qrLocal;
+    qr.sql({QStringLiteral("SELECT DESCRICAO"), QStringLiteral("  FROM GRUPOS"),
+            QStringLiteral(" ORDER BY DESCRICAO")});
+    qr.abre();
+    while (!qr.eof()) {
+        cbGrupo->addItem(qr.texto(QStringLiteral("DESCRICAO")));
+        qr.proximo();
+    }
+    qr.fecha();
+    cbGrupo->setCurrentIndex(0);
+}
+
+FiltroProdutos TConProdutos::filtro() const
+{
+    FiltroProdutos f;
+    f.codigo = meCodigo->text().toUpper();
+    f.numOriginal = edNumOriginal->text().toUpper();
+    f.grupo = cbGrupo->currentText();
+    f.razaoFor = edRazao_For->text().toUpper();
+    f.codProdutoFor = edCod_Produto_For->text().toUpper();
+    f.lancamentoInicial = meLancI->displayText();
+    f.lancamentoFinal = meLancF->displayText();
+    f.lancamento = chbLancamento->isChecked();
+    f.promocao = chbPromocao->isChecked();
+    f.catalogo = chbCatalogo->isChecked();
+    f.disponivel = chbDisponivel->isChecked();
+    f.ignorarForaLinha = chbIgnorarForaLinha->isChecked();
+    return f;
+}
+
+void TConProdutos::abrePrincipal(const ConsultaProdutos &consulta)
+{
+    auto &g = Globais::instancia();
+    m_modelo2->limpa();
+    m_modelo1->carrega(Banco::kConexaoLocal, consulta, g.xDescMax == QLatin1String("S"),
+                       CalculoProduto::margem(edPercentualPreco->text()));
+    m_consulta = consulta;
+    m_alterado = false;
+}
+
+void TConProdutos::AbreqrGrid1()
+{
+    fechaListas();
+    abrePrincipal(MontaConsultaProdutos::monta(filtro(), QString()));
+    sProcura.clear();
+}
+
+void TConProdutos::lbCtrlLClick()
+{
+    try {
+        AbreqrGrid1();
+    } catch (const ErroSistema &e) {
+        m_alterado = false; // the message was given; leaving the field must not repeat it
+        Mensagens::aviso(e.mensagem());
+        return;
+    }
+    if (m_modelo1->vazio()) {
+        Mensagens::informacao(QStringLiteral("Nenhum registro encontrado"));
+        return;
+    }
+    DBGrid1->setFocus();
+    DBGrid1->setCurrentIndex(m_modelo1->index(0, 0));
+    const LinhaProduto &l = m_modelo1->linha(0);
+    abreSimilares(l.prSimilar);
+    mostraLinha(l, true);
+}
+
+void TConProdutos::filtroMudou()
+{
+    if (m_mostrando)
+        return;
+    m_alterado = true;
+    fechaListas();
+    limpaDetalhes();
+}
+
+void TConProdutos::fechaListas()
+{
+    m_tmFoto->stop();
+    m_modelo1->limpa();
+    m_modelo2->limpa();
+}
+
+void TConProdutos::limpaDetalhes()
+{
+    for (QLabel *l : {lbCodigo, lbEmb, lbUnidade, lbPrecoL, lbPromocao, lbDescricao, lbDescricao2,
+                      lbAplicacao, lbGrupo, lbCod_Original, lbCod_Produto_For, lbRazao_For})
+        l->clear();
+}
+
+void TConProdutos::linhaPrincipalMudou()
+{
+    const int i = DBGrid1->currentIndex().row();
+    if (i < 0 || i >= m_modelo1->rowCount())
+        return;
+    const LinhaProduto &l = m_modelo1->linha(i);
+    abreSimilares(l.prSimilar);
+    if (!dbGrid2->hasFocus())
+        mostraLinha(l, false);
+}
+
+void TConProdutos::linhaSimilarMudou()
+{
+    const int i = dbGrid2->currentIndex().row();
+    if (!dbGrid2->hasFocus() || i < 0 || i >= m_modelo2->rowCount())
+        return;
+    mostraLinha(m_modelo2->linha(i), false);
+}
+
+void TConProdutos::abreSimilares(const QString &prSimilar)
+{
+    if (prSimilar.isEmpty()) {
+        m_modelo2->limpa();
+        return;
+    }
+    m_modelo2->carrega(Banco::kConexaoLocal, MontaConsultaProdutos::similares(prSimilar), false,
+                       std::nullopt);
+}
+
+void TConProdutos::mostraLinha(const LinhaProduto &linha, bool imediato)
+{
+    xNomeImagem = linha.nomeImagem;
+    MostraDetalhes(linha);
+    if (imediato)
+        CarregaImagem();
+    else
+        m_tmFoto->start();
+}
+
+void TConProdutos::MostraDetalhes(const LinhaProduto &l)
+{
+    lbCodigo->setText(l.codProduto);
+    lbEmb->setText(FormatoProduto::numero(l.embalagem));
+    lbUnidade->setText(l.unidade);
+    lbCod_Original->setText(l.codOriginal);
+    lbDescricao->setText(l.descricao);
+    lbDescricao2->setText(l.descricao2);
+    lbAplicacao->setText(l.aplicacao);
+    lbGrupo->setText(l.descricaoGrupo);
+    lbCod_Produto_For->setText(l.codProdutoFor);
+    lbRazao_For->setText(l.razaoFor);
+    lbPrecoL->setText(FormatoProduto::moeda(l.precoLiquido));
+    lbPromocao->setText(FormatoProduto::moeda(l.promocao));
+    if (const auto estoque = CalculoProduto::textoEstoque(l.estoque, l.estcon)) {
+        lbDisponivel->setText(estoque->texto);
+        const char *cor = estoque->cor == CalculoProduto::CorEstoque::Marinho    ? "navy"
+                          : estoque->cor == CalculoProduto::CorEstoque::Vermelho ? "red"
+                                                                                 : "palette(window-text)";
+        lbDisponivel->setStyleSheet(QStringLiteral("color: %1;").arg(QLatin1String(cor)));
+    }
+}
+
+void TConProdutos::mostraImagemPadrao()
+{
+    const QString padrao = Globais::instancia().xPastaSistema + QStringLiteral("logoped.jpg");
+    QImageReader leitor(padrao);
+    const QImage img = leitor.read();
+    if (img.isNull()) {
+        imgProduto->clear();
+        m_imagemMostrada.clear();
+        return;
+    }
+    imgProduto->setPixmap(
+        QPixmap::fromImage(img.scaled(imgProduto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    m_imagemMostrada = padrao;
+}
+
+void TConProdutos::CarregaImagem()
+{
+    const QString nome = nomeImagemSeguro(xNomeImagem);
+    const QString caminho = Globais::instancia().xPastaImagem + nome;
+    if (nome.isEmpty() || !QFile::exists(caminho)) {
+        mostraImagemPadrao();
+        return;
+    }
+    QImageReader leitor(caminho);
+    leitor.setAutoTransform(true);
+    // Scale while reading: a large photo is never decoded at full size.
+    const QSize original = leitor.size();
+    if (original.isValid())
+        leitor.setScaledSize(original.scaled(imgProduto->size(), Qt::KeepAspectRatio).boundedTo(original));
+    const QImage img = leitor.read();
+    if (img.isNull()) {
+        imgProduto->clear();
+        m_imagemMostrada.clear();
+        return;
+    }
+    imgProduto->setPixmap(QPixmap::fromImage(img));
+    m_imagemMostrada = caminho;
+}
+
+void TConProdutos::ordenaPorColuna(int coluna)
+{
+    if (coluna < 0 || coluna >= m_modelo1->columnCount())
+        return;
+    xOrdemDesc = coluna == xColunaOrdem ? !xOrdemDesc : false;
+    QHeaderView *h = DBGrid1->horizontalHeader();
+    const int seta = Globais::instancia().bmpSetaUp.isNull() ? 16 : Globais::instancia().bmpSetaUp.width();
+    const int titulo = QFontMetrics(h->font()).horizontalAdvance(
+        m_modelo1->headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString());
+    if (h->sectionSize(coluna) < titulo + seta)
+        h->resizeSection(coluna, titulo + seta + 10);
+    ConsultaProdutos c = m_consulta;
+    try {
+        if (c.linhas.isEmpty())
+            c = MontaConsultaProdutos::monta(filtro(), QString());
+    } catch (const ErroSistema &e) {
+        Mensagens::aviso(e.mensagem());
+        return;
+    }
+    c.linhas.last() = MontaConsultaProdutos::linhaOrdem(m_modelo1->campo(coluna), xOrdemDesc);
+    fechaListas();
+    abrePrincipal(c);
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(coluna, xOrdemDesc ? Qt::DescendingOrder : Qt::AscendingOrder);
+    sProcura.clear();
+    xColunaOrdem = coluna;
+    if (!m_modelo1->vazio()) {
+        DBGrid1->setCurrentIndex(m_modelo1->index(0, coluna));
+        mostraLinha(m_modelo1->linha(0), true);
+    }
+}
+
+bool TConProdutos::teclaDaGrade(QKeyEvent *ke)
+{
+    if (m_modelo1->vazio())
+        return false;
+    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    if (ke->key() == Qt::Key_Backspace) {
+        sProcura.chop(1);
+    } else {
+        const QString t = ke->text();
+        if (t.isEmpty() || !t.at(0).isPrint())
+            return false;
+        sProcura += t;
+    }
+    tmGrid1->start();
+    const QString procura = sProcura.trimmed().toUpper();
+    if (!procura.isEmpty()) {
+        const int i = m_modelo1->localiza(sCampo.isEmpty() ? kTituloOrdem : sCampo, procura);
+        if (i >= 0)
+            DBGrid1->setCurrentIndex(m_modelo1->index(i, std::max(0, DBGrid1->currentIndex().column())));
+    }
+    return true;
+}
+
+bool TConProdutos::tecla(QWidget *alvo, QKeyEvent *ke)
+{
+    const bool ctrl = ke->modifiers() & Qt::ControlModifier;
+    const int k = ke->key();
+    // The control the key went to (the focused one).
+    QWidget *foco = alvo;
+    const bool naGrade = foco == DBGrid1 || foco == dbGrid2;
+    if (ctrl && k == Qt::Key_L) {
+        lbCtrlLClick();
+        return true;
+    }
+    if ((ctrl && k == Qt::Key_C) || k == Qt::Key_F5 || k == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (ctrl && k == Qt::Key_V) {
+        VisualizarExecute();
+        return true;
+    }
+    if (ctrl && k == Qt::Key_P) {
+        ImprimirExecute();
+        return true;
+    }
+    if (k == Qt::Key_PageDown && !naGrade) {
+        lbCtrlLClick();
+        return true;
+    }
+    if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+        if (naGrade)
+            AdicionaAoPedido(static_cast<QTableView *>(foco));
+        else
+            focusNextChild();
+        return true;
+    }
+    if (foco == DBGrid1)
+        return teclaDaGrade(ke);
+    return false;
+}
+
+bool TConProdutos::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (ev->type() == QEvent::KeyPress && obj->isWidgetType() && isAncestorOf(static_cast<QWidget *>(obj)))
+        return tecla(static_cast<QWidget *>(obj), static_cast<QKeyEvent *>(ev));
+    auto *w = qobject_cast<QWidget *>(obj);
+    if (w && (m_camposFiltro.contains(w) || w == edPercentualPreco || w == meLancI || w == meLancF)) {
+        auto &g = Globais::instancia();
+        if (ev->type() == QEvent::FocusIn) {
+            w->setStyleSheet(QStringLiteral("background-color: %1;").arg(g.xCorFoco.name()));
+        } else if (ev->type() == QEvent::FocusOut) {
+            w->setStyleSheet(QStringLiteral("background-color: %1;").arg(g.xCorCampo.name()));
+            if (w == edPercentualPreco)
+                gravaMargem();
+            const auto razao = static_cast<QFocusEvent *>(ev)->reason();
+            // Leaving a filter field searches; a box or another window taking
+            // the focus is not leaving it.
+            if (m_camposFiltro.contains(w) && m_alterado &&
+                (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason ||
+                 razao == Qt::MouseFocusReason || razao == Qt::OtherFocusReason))
+                QTimer::singleShot(0, this, [self = QPointer<TConProdutos>(this)] {
+                    if (self && self->m_alterado)
+                        self->lbCtrlLClick();
+                });
+        }
+    }
+    return QWidget::eventFilter(obj, ev);
+}
+
+void TConProdutos::showEvent(QShowEvent *ev)
+{
+    QWidget::showEvent(ev);
+    if (ev->spontaneous())
+        return;
+    auto &g = Globais::instancia();
+    sCampo = QStringLiteral("DESCRICAO");
+    // Setting the stored margin is not a filter change: a caller may have
+    // searched before showing the list.
+    m_mostrando = true;
+    if (m_modelo1->vazio())
+        mostraImagemPadrao();
+    auto &qr = *g.qrLocal;
+    qr.sql({QStringLiteral("SELECT ATUALIZACAO, PERCENTUAL_PRECO"), QStringLiteral("  FROM PARAMETROS")});
+    qr.abre();
+    if (!qr.eof()) {
+        const QVariant atualizacao = qr.campo(QStringLiteral("ATUALIZACAO"));
+        lbUltimaAtualizacao->setText(QStringLiteral("Última Atualização: ") +
+                                     (atualizacao.isNull() ? QString()
+                                                           : atualizacao.toDateTime().toString(
+                                                                 QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
+        const QVariant margem = qr.campo(QStringLiteral("PERCENTUAL_PRECO"));
+        m_margemGravada = margem.isNull() ? QString() : QString::number(margem.toDouble(), 'g', 12);
+        if (edPercentualPreco->text().isEmpty())
+            edPercentualPreco->setText(m_margemGravada);
+    }
+    qr.fecha();
+    m_mostrando = false;
+    const bool zelta = g.xEmpresaNome == QLatin1String("ZELTA");
+    for (auto [grade, modelo] : {std::pair{DBGrid1, m_modelo1}, std::pair{dbGrid2, m_modelo2}})
+        grade->setColumnHidden(modelo->coluna(QStringLiteral("MONTADORA")), !zelta);
+}
+
+void TConProdutos::gravaMargem()
+{
+    const QString texto = edPercentualPreco->text().trimmed();
+    if (texto == m_margemGravada)
+        return;
+    auto &qr = *Globais::instancia().qrLocal;
+    if (texto.isEmpty()) {
+        qr.sql({QStringLiteral("UPDATE PARAMETROS SET PERCENTUAL_PRECO = NULL")});
+    } else {
+        qr.sql({QStringLiteral("UPDATE PARAMETROS SET PERCENTUAL_PRECO = :PercentualPreco")});
+        qr.param(QStringLiteral("PercentualPreco"), texto.toDouble());
+    }
+    qr.executa();
+    m_margemGravada = texto;
+}
+
+void TConProdutos::AdicionaAoPedido(QTableView *grade)
+{
+    ModeloProdutos *modelo = grade == DBGrid1 ? m_modelo1 : m_modelo2;
+    const int linha = grade->currentIndex().row();
+    if (linha < 0 || linha >= modelo->rowCount())
+        return;
+    const LinhaProduto &produto = modelo->linha(linha);
+    if (grade == DBGrid1 && (produto.codProduto.trimmed().isEmpty() || produto.precoLiquido <= 0)) {
+        Mensagens::aviso(QStringLiteral("Produto não liberado para a venda."));
+        return;
+    }
+    QPointer<QWidget> pedido = formularioAberto(QStringLiteral("IncAltPedVendas"));
+    if (!pedido || m_modelo1->vazio())
+        return;
+    auto *edCodFat = pedido->findChild<QLineEdit *>(QStringLiteral("edCodFat"));
+    if (!edCodFat || edCodFat->text().trimmed().isEmpty()) {
+        Mensagens::aviso(QStringLiteral("Digitar o CEP antes de adicionar o Produto"));
+        if (edCodFat)
+            edCodFat->setFocus();
+        return;
+    }
+    const int atual = std::max(0, DBGrid1->currentIndex().row());
+    const auto resposta = pergunta(m_modelo1->linha(atual).descricao, QStringLiteral("Digitar a Qtde."));
+    if (!resposta)
+        return;
+    const auto quantidade = quantidadeDigitada(*resposta);
+    if (!quantidade) {
+        Mensagens::aviso(QStringLiteral("Qtde. inválida"));
+        return;
+    }
+    if (!pedido)
+        return;
+    const int agora = grade->currentIndex().row();
+    const QString codigo = modelo->linha(agora).codProduto;
+    if (agora + 1 < modelo->rowCount())
+        grade->setCurrentIndex(modelo->index(agora + 1, std::max(0, grade->currentIndex().column())));
+    if (auto *ed = pedido->findChild<QLineEdit *>(QStringLiteral("edProInicial")))
+        ed->setText(codigo);
+    QMetaObject::invokeMethod(pedido, "edProInicialExit");
+    if (pedido) {
+        if (auto *ed = pedido->findChild<QLineEdit *>(QStringLiteral("aeQtde")))
+            ed->setText(QString::number(*quantidade));
+        QMetaObject::invokeMethod(pedido, "aeQtdeExit");
+    }
+    if (pedido)
+        QMetaObject::invokeMethod(pedido, "btnAdicionarClick");
+    show();
+    raise();
+    activateWindow();
+}
+
+void TConProdutos::listaPreco(bool imprimir)
+{
+    if (m_modelo1->vazio()) {
+        Mensagens::informacao(QStringLiteral("Nenhum registro localizado"));
+        meCodigo->setFocus();
+        return;
+    }
+    // The price-list report takes the statement of the open list.
+    if (executaAcao(imprimir ? QStringLiteral("ImprimirListaPreco") : QStringLiteral("VisualizarListaPreco"),
+                    this))
+        fechaListas();
+}
+
+void TConProdutos::closeEvent(QCloseEvent *ev)
+{
+    tmGrid1->stop();
+    m_tmFoto->stop();
+    QWidget::closeEvent(ev);
+    if (!ev->isAccepted())
+        return;
+    if (!MostraFormulario(QStringLiteral("IncAltPedVendas")))
+        MostraFormulario(QStringLiteral("ConPrincipaisMarcas"));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+// What the filter area of the product list holds, and the statement it gives.
+struct FiltroProdutos {
+    QString codigo;            // code / description words
+    QString numOriginal;       // original-equipment code
+    QString grupo;             // group description
+    QString razaoFor;          // supplier name
+    QString codProdutoFor;     // supplier's product code
+    QString lancamentoInicial; // "dd/mm/yyyy" as typed; blanks, '_' and separators count as empty
+    QString lancamentoFinal;
+    bool lancamento = false;
+    bool promocao = false;
+    bool catalogo = false;
+    bool disponivel = false;
+    bool ignorarForaLinha = true;
+};
+
+struct ConsultaProdutos {
+    QStringList linhas; // the ORDER BY is always the last line
+    QList<QPair<QString, QVariant>> parametros;
+};
+
+namespace MontaConsultaProdutos {
+
+// The columns of one product row, as both lists select them.
+QStringList colunas();
+
+// "%" + text + "%" with the LIKE wildcards of the text escaped ('\' escapes),
+// so that typed "%" and "_" match literally.
+QString contem(const QString &texto);
+QString comecaCom(const QString &texto);
+
+// A launch date typed in the mask: nullopt when nothing was typed, an invalid
+// QDate when the text is incomplete or not a date.
+std::optional<QDate> dataDigitada(const QString &texto);
+
+// The statement of the main list; throws ErroSistema with a message for the
+// user when a launch date is half typed or not a date.
+ConsultaProdutos monta(const FiltroProdutos &filtro, const QString &ordem);
+
+// The ORDER BY line for a column of the grid (its field name) and direction
+// ("" or "DESC"); only the known columns are accepted, others sort by description.
+QString linhaOrdem(const QString &campo, bool descendente);
+
+// The similar products of a similarity code (the current product's own row
+// is listed when its code differs from the code).
+ConsultaProdutos similares(const QString &prSimilar);
+
+} // namespace MontaConsultaProdutos

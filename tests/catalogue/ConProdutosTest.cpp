@@ -1,0 +1,308 @@
+#include "CatalogoFixture.h"
+#include "ConProdutos_f.h"
+#include "Formularios.h"
+#include "Globais.h"
+#include "Mensagens.h"
+#include "TelasCatalogo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Mensagens::Registro;
+using Mensagens::Tipo;
+
+class ConProdutosTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        fixture = new CatalogoFixture;
+        fixture->catalogoPadrao();
+        registraTelasCatalogo();
+    }
+    static void TearDownTestSuite()
+    {
+        delete fixture;
+        fixture = nullptr;
+    }
+    void SetUp() override
+    {
+        fixture->executa("UPDATE PARAMETROS SET PERCENTUAL_PRECO = NULL");
+        TConProdutos::xColunaOrdem = -1;
+        TConProdutos::xOrdemDesc = false;
+        tela = new TConProdutos;
+    }
+    void TearDown() override { delete tela.data(); }
+
+    template <typename T>
+    T *filho(const char *nome)
+    {
+        T *w = tela->findChild<T *>(QString::fromLatin1(nome));
+        EXPECT_NE(w, nullptr) << nome;
+        return w;
+    }
+    QStringList codigos() const
+    {
+        QStringList r;
+        for (int i = 0; i < tela->modeloPrincipal()->rowCount(); ++i)
+            r << tela->modeloPrincipal()->linha(i).codProduto;
+        return r;
+    }
+    void mostraAtiva()
+    {
+        tela->show();
+        tela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tela));
+    }
+    int linhaAtual() { return filho<QTableView>("DBGrid1")->currentIndex().row(); }
+
+    static CatalogoFixture *fixture;
+    QPointer<TConProdutos> tela;
+    Mensagens::Gravador gravador;
+};
+CatalogoFixture *ConProdutosTest::fixture = nullptr;
+
+TEST_F(ConProdutosTest, BuscaMostraPrimeiraLinhaOuAvisa)
+{
+    tela->show();
+    filho<QLineEdit>("meCodigo")->setText("FILTRO");
+    tela->lbCtrlLClick();
+    EXPECT_EQ(codigos(), (QStringList{"F-100", "F-200"}));
+    EXPECT_EQ(filho<QLabel>("lbCodigo")->text(), "F-100");
+    EXPECT_EQ(filho<QLabel>("lbPrecoL")->text(), "30,00");
+    EXPECT_EQ(filho<QLabel>("lbDisponivel")->text(), "Estoque Acima de 10 Peças");
+    EXPECT_EQ(filho<QLabel>("lbGrupo")->text(), "FILTROS");
+    EXPECT_TRUE(gravador.registros().isEmpty());
+
+    // Any filter change closes the lists and empties the details.
+    filho<QCheckBox>("chbPromocao")->setChecked(true);
+    EXPECT_TRUE(codigos().isEmpty());
+    EXPECT_EQ(filho<QLabel>("lbCodigo")->text(), "");
+    tela->lbCtrlLClick();
+    EXPECT_TRUE(codigos().isEmpty());
+    EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, "Nenhum registro encontrado"}}));
+}
+
+TEST_F(ConProdutosTest, GruposNaListaComEntradaVazia)
+{
+    auto *cb = filho<QComboBox>("cbGrupo");
+    ASSERT_EQ(cb->count(), 3);
+    EXPECT_EQ(cb->itemText(0), "");
+    EXPECT_EQ(cb->itemText(1), "FILTROS");
+    EXPECT_EQ(cb->currentIndex(), 0);
+}
+
+TEST_F(ConProdutosTest, SairDoFiltroComEnterBuscaUmaVez)
+{
+    mostraAtiva();
+    auto *codigo = filho<QLineEdit>("meCodigo");
+    codigo->setFocus();
+    QTest::keyClicks(codigo, "filtro");
+    EXPECT_EQ(codigo->text(), "FILTRO");
+    QTest::keyClick(codigo, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_FALSE(codigo->hasFocus());
+    EXPECT_EQ(codigos(), (QStringList{"F-100", "F-200"}));
+    // Leaving it again without a change does not search (nor repeat a message).
+    codigo->setFocus();
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    QTest::qWait(20);
+    EXPECT_TRUE(gravador.registros().isEmpty());
+    codigo->setFocus();
+    QTest::keyClicks(codigo, "XYZ");
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    QTest::qWait(20);
+    codigo->setFocus();
+    QTest::keyClick(codigo, Qt::Key_Tab);
+    QTest::qWait(20);
+    EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, "Nenhum registro encontrado"}}));
+}
+
+TEST_F(ConProdutosTest, MontadoraSoParaZelta)
+{
+    auto &g = Globais::instancia();
+    auto *grade = filho<QTableView>("DBGrid1");
+    const int montadora = tela->modeloPrincipal()->coluna("MONTADORA");
+    for (auto [empresa, oculta] : {std::pair{"ZELTA", false}, std::pair{"DUNAVEL", true}}) {
+        g.xEmpresaNome = empresa;
+        tela->hide();
+        tela->show();
+        EXPECT_EQ(grade->isColumnHidden(montadora), oculta) << empresa;
+        EXPECT_EQ(filho<QTableView>("dbGrid2")->isColumnHidden(tela->modeloSimilar()->coluna("MONTADORA")),
+                  oculta);
+    }
+    EXPECT_TRUE(grade->isColumnHidden(tela->modeloPrincipal()->coluna("PRECO")));
+}
+
+TEST_F(ConProdutosTest, ChamadorQueBuscaAntesDeMostrarMantemOResultado)
+{
+    fixture->executa("UPDATE PARAMETROS SET PERCENTUAL_PRECO = 20");
+    QImage(8, 8, QImage::Format_RGB32).save(Globais::instancia().xPastaImagem + "F100.png");
+    fixture->executa("UPDATE PRODUTOS SET NOME_IMAGEM = 'F/100.png' WHERE COD_PRODUTO = 'F-100'");
+    filho<QCheckBox>("chbLancamento")->setChecked(true);
+    tela->lbCtrlLClick();
+    filho<QLineEdit>("meCodigo")->setText("FILTRO");
+    tela->lbCtrlLClick();
+    tela->show();
+    EXPECT_EQ(codigos(), (QStringList{}));
+    // A caller's tick leaves the dates closed.
+    EXPECT_FALSE(filho<QLineEdit>("meLancI")->isEnabled());
+
+    delete tela.data();
+    tela = new TConProdutos;
+    filho<QLineEdit>("meCodigo")->setText("F-");
+    tela->lbCtrlLClick();
+    tela->show();
+    EXPECT_EQ(codigos(), (QStringList{"F-100", "F-200"}));
+    EXPECT_EQ(filho<QLineEdit>("edPercentualPreco")->text(), "20");
+    EXPECT_EQ(tela->imagemMostrada(), Globais::instancia().xPastaImagem + "F100.png");
+    fixture->executa("UPDATE PRODUTOS SET NOME_IMAGEM = NULL");
+}
+
+TEST_F(ConProdutosTest, MargemSoComDigitosEGravadaAoSair)
+{
+    mostraAtiva();
+    auto *margem = filho<QLineEdit>("edPercentualPreco");
+    margem->setFocus();
+    QTest::keyClicks(margem, "2 \"0x");
+    EXPECT_EQ(margem->text(), "20");
+    QTest::keyClick(margem, Qt::Key_Tab);
+    EXPECT_EQ(fixture->valor("SELECT PERCENTUAL_PRECO FROM PARAMETROS").toDouble(), 20.0);
+    filho<QLineEdit>("meCodigo")->setText("X-50 ");
+    tela->lbCtrlLClick();
+    ASSERT_EQ(codigos(), (QStringList{"X-50", "X-500"}));
+    EXPECT_EQ(tela->modeloPrincipal()->texto(0, "PRECOCLIENTE"), "12,00");
+
+    margem->setFocus();
+    QTest::keyClick(margem, Qt::Key_Backspace);
+    QTest::keyClick(margem, Qt::Key_Backspace);
+    QTest::keyClick(margem, Qt::Key_Tab);
+    EXPECT_TRUE(fixture->valor("SELECT PERCENTUAL_PRECO FROM PARAMETROS").isNull());
+    tela->lbCtrlLClick();
+    EXPECT_EQ(tela->modeloPrincipal()->texto(0, "PRECOCLIENTE"), "");
+}
+
+TEST_F(ConProdutosTest, LancamentoPeloUsuarioAbreELimpaAsDatas)
+{
+    tela->show();
+    auto *caixa = filho<QCheckBox>("chbLancamento");
+    auto *inicio = filho<QLineEdit>("meLancI");
+    QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(5, caixa->height() / 2));
+    ASSERT_TRUE(inicio->isEnabled());
+    QTest::keyClicks(inicio, "11032026");
+    tela->lbCtrlLClick();
+    EXPECT_EQ(codigos(), (QStringList{"91234"}));
+
+    QTest::keyClicks(filho<QLineEdit>("meLancF"), "1203");
+    tela->lbCtrlLClick();
+    EXPECT_TRUE(codigos().isEmpty());
+    EXPECT_EQ(gravador.registros(),
+              (QList<Registro>{{Tipo::Aviso, "Data de lançamento inválida: 12/03/____"}}));
+
+    QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(5, caixa->height() / 2));
+    EXPECT_FALSE(inicio->isEnabled());
+    EXPECT_EQ(inicio->text(), "//");
+}
+
+TEST_F(ConProdutosTest, OrdenaPeloTituloNosDoisSentidos)
+{
+    tela->show();
+    filho<QLineEdit>("meCodigo")->setText("F-");
+    tela->lbCtrlLClick();
+    auto *modelo = tela->modeloPrincipal();
+    const int preco = modelo->coluna("PRECOLIQUIDOGRID");
+    tela->ordenaPorColuna(preco);
+    EXPECT_EQ(codigos(), (QStringList{"F-200", "F-100"}));
+    tela->ordenaPorColuna(preco);
+    EXPECT_EQ(codigos(), (QStringList{"F-100", "F-200"}));
+    tela->ordenaPorColuna(modelo->coluna("DISPONIVELGRID"));
+    EXPECT_EQ(codigos(), (QStringList{"F-100", "F-200"})); // stock 12, 40
+    EXPECT_EQ(tela->consultaAtual().linhas.last(), " ORDER BY p.ESTOQUE");
+    // A new search goes back to the description order.
+    tela->lbCtrlLClick();
+    EXPECT_EQ(tela->consultaAtual().linhas.last(), " ORDER BY p.DESCRICAO");
+}
+
+TEST_F(ConProdutosTest, DigitacaoNaGradeLocalizaEApagaDepoisDeUmSegundo)
+{
+    mostraAtiva();
+    tela->lbCtrlLClick();
+    auto *grade = filho<QTableView>("DBGrid1");
+    ASSERT_TRUE(grade->hasFocus());
+    QTest::keyClick(grade, Qt::Key_P);
+    EXPECT_EQ(tela->modeloPrincipal()->linha(linhaAtual()).descricao, "PARAFUSO AXB");
+    QTest::keyClick(grade, Qt::Key_A);
+    QTest::keyClick(grade, Qt::Key_S);
+    EXPECT_EQ(tela->modeloPrincipal()->linha(linhaAtual()).descricao, "PASTILHA DE FREIO DIANTEIRA");
+    QTest::keyClick(grade, Qt::Key_Backspace);
+    QTest::keyClick(grade, Qt::Key_R);
+    EXPECT_EQ(tela->sProcura, "par");
+    EXPECT_EQ(tela->modeloPrincipal()->linha(linhaAtual()).descricao, "PARAFUSO AXB");
+    QTest::qWait(1200);
+    EXPECT_EQ(tela->sProcura, "");
+    QTest::keyClick(grade, Qt::Key_D);
+    EXPECT_EQ(tela->modeloPrincipal()->linha(linhaAtual()).descricao, "DESCONTO 50% KIT");
+}
+
+TEST_F(ConProdutosTest, SimilaresSeguemALinhaAtual)
+{
+    fixture->executa(
+        "UPDATE PRODUTOS SET PR_SIMILAR = 'F-100' WHERE COD_PRODUTO IN ('F-100', 'F-200', 'F-300')");
+    tela->show();
+    filho<QCheckBox>("chbIgnorarForaLinha")->setChecked(false);
+    filho<QLineEdit>("meCodigo")->setText("F-");
+    tela->lbCtrlLClick();
+    auto *similares = tela->modeloSimilar();
+    ASSERT_EQ(similares->rowCount(), 2);
+    filho<QTableView>("DBGrid1")->setCurrentIndex(tela->modeloPrincipal()->index(2, 0)); // F-200
+    EXPECT_EQ(similares->rowCount(), 2);
+    EXPECT_EQ(filho<QLabel>("lbCodigo")->text(), "F-200");
+    fixture->executa("UPDATE PRODUTOS SET PR_SIMILAR = NULL");
+}
+
+TEST_F(ConProdutosTest, FotoSemNomeSeguroMostraAPadrao)
+{
+    auto &g = Globais::instancia();
+    QImage(10, 10, QImage::Format_RGB32).save(g.xPastaSistema + "logoped.jpg");
+    QImage(10, 10, QImage::Format_RGB32).save(g.xPastaSistema + "fora.png");
+    QFile(g.xPastaImagem + "quebrada.jpg").open(QIODevice::WriteOnly);
+    const struct {
+        const char *nome;
+        QString esperado;
+    } casos[] = {
+        {"../fora.png", g.xPastaSistema + "logoped.jpg"},
+        {"inexistente.jpg", g.xPastaSistema + "logoped.jpg"},
+        {"quebrada.jpg", ""},
+    };
+    for (const auto &c : casos) {
+        tela->xNomeImagem = c.nome;
+        tela->CarregaImagem();
+        EXPECT_EQ(tela->imagemMostrada(), c.esperado) << c.nome;
+    }
+}
+
+TEST_F(ConProdutosTest, TeclasFecham)
+{
+    for (auto [tecla, mod] :
+         {std::pair{Qt::Key_Escape, Qt::NoModifier}, std::pair{Qt::Key_F5, Qt::NoModifier},
+          std::pair{Qt::Key_C, Qt::ControlModifier}}) {
+        if (!tela)
+            tela = new TConProdutos;
+        tela->show();
+        QTest::keyClick(filho<QLineEdit>("meCodigo"), tecla, mod);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(tela.isNull()) << tecla;
+    }
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "CatalogoFixture.h"
+#include "ConPrincipaisMarcas_f.h"
+#include "ConProdutos_f.h"
+#include "Formularios.h"
+#include "Globais.h"
+#include "TelasCatalogo.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Mensagens::Registro;
+using Mensagens::Tipo;
+
+// Stands in for the order form: records what the product list hands over.
+class PedidoFalso : public QWidget {
+    Q_OBJECT
+public:
+    PedidoFalso()
+    {
+        setObjectName("IncAltPedVendas");
+        edCodFat = new QLineEdit(this);
+        edCodFat->setObjectName("edCodFat");
+        edProInicial = new QLineEdit(this);
+        edProInicial->setObjectName("edProInicial");
+        aeQtde = new QLineEdit(this);
+        aeQtde->setObjectName("aeQtde");
+    }
+    QLineEdit *edCodFat, *edProInicial, *aeQtde;
+    QStringList chamadas;
+
+public slots:
+    void edProInicialExit() { chamadas << "produto " + edProInicial->text(); }
+    void aeQtdeExit() { chamadas << "qtde " + aeQtde->text(); }
+    void btnAdicionarClick() { chamadas << "adiciona"; }
+};
+
+class MarcasEPedido : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        fixture = new CatalogoFixture;
+        fixture->catalogoPadrao();
+        registraTelasCatalogo();
+    }
+    static void TearDownTestSuite()
+    {
+        delete fixture;
+        fixture = nullptr;
+    }
+    static CatalogoFixture *fixture;
+    Mensagens::Gravador gravador;
+};
+CatalogoFixture *MarcasEPedido::fixture = nullptr;
+
+TEST_F(MarcasEPedido, TileAbreAListaDaMarcaUmaVezSo)
+{
+    QPointer<QWidget> quadro = abreFormulario("ConPrincipaisMarcas", nullptr);
+    ASSERT_TRUE(quadro);
+    EXPECT_EQ(abreFormulario("ConPrincipaisMarcas", nullptr), quadro.data()); // no second board
+    auto *freitec = quadro->findChild<TileMarca *>("Image2");
+    ASSERT_NE(freitec, nullptr);
+    ASSERT_EQ(freitec->marca(), "FREITEC");
+    auto *vazio = quadro->findChild<TileMarca *>("Image17");
+    ASSERT_NE(vazio, nullptr);
+    QTest::mouseClick(vazio, Qt::LeftButton);
+    EXPECT_FALSE(FormularioAberto("ConProdutos"));
+
+    QTest::mouseClick(freitec, Qt::LeftButton);
+    QPointer<TConProdutos> lista = qobject_cast<TConProdutos *>(formularioAberto("ConProdutos"));
+    ASSERT_TRUE(lista);
+    EXPECT_TRUE(lista->isVisible());
+    ASSERT_EQ(lista->modeloPrincipal()->rowCount(), 1);
+    EXPECT_EQ(lista->modeloPrincipal()->linha(0).codProduto, "A_B");
+
+    // Another brand only brings the open list back.
+    QTest::mouseClick(quadro->findChild<TileMarca *>("Image3"), Qt::LeftButton);
+    EXPECT_EQ(lista->findChild<QLineEdit *>("edRazao_For")->text(), "FREITEC");
+    EXPECT_EQ(lista->modeloPrincipal()->rowCount(), 1);
+
+    // The list belongs to the board: closing the board frees both.
+    QTest::keyClick(quadro, Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(quadro.isNull());
+    EXPECT_TRUE(lista.isNull());
+    EXPECT_TRUE(gravador.registros().isEmpty());
+}
+
+TEST_F(MarcasEPedido, QuadroPorDistribuidor)
+{
+    EXPECT_EQ(TConPrincipaisMarcas::marcas("torvel").size(), 24);
+    EXPECT_EQ(TConPrincipaisMarcas::marcas("valtresa").size(), 16);
+    EXPECT_EQ(TConPrincipaisMarcas::marcas("oslena").size(), 16);
+    EXPECT_EQ(TConPrincipaisMarcas::marcas("dunavel").filter(QRegularExpression(".")).size(), 11);
+    EXPECT_TRUE(TConPrincipaisMarcas::marcas("outro").isEmpty());
+}
+
+TEST_F(MarcasEPedido, ProdutoVaiParaOPedidoAberto)
+{
+    QStringList respostas;
+    TConProdutos::definePerguntaQuantidade([&respostas](const QString &titulo, const QString &texto) {
+        EXPECT_EQ(texto, "Digitar a Qtde.");
+        EXPECT_FALSE(titulo.isEmpty());
+        return respostas.isEmpty() ? std::nullopt : std::optional<QString>(respostas.takeFirst());
+    });
+    PedidoFalso pedido;
+    pedido.show();
+    QPointer<TConProdutos> lista = new TConProdutos;
+    lista->show();
+    lista->findChild<QLineEdit *>("meCodigo")->setText("F-");
+    lista->lbCtrlLClick();
+    auto *grade = lista->findChild<QTableView *>("DBGrid1");
+
+    // No billing code yet.
+    lista->AdicionaAoPedido(grade);
+    EXPECT_EQ(gravador.registros(),
+              (QList<Registro>{{Tipo::Aviso, "Digitar o CEP antes de adicionar o Produto"}}));
+    pedido.edCodFat->setText("10203");
+    gravador.limpa();
+
+    respostas = {"-1"};
+    lista->AdicionaAoPedido(grade);
+    EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Aviso, "Qtde. inválida"}}));
+    EXPECT_TRUE(pedido.chamadas.isEmpty());
+
+    respostas = {"007"};
+    lista->AdicionaAoPedido(grade);
+    EXPECT_EQ(pedido.chamadas, (QStringList{"produto F-100", "qtde 7", "adiciona"}));
+    EXPECT_EQ(grade->currentIndex().row(), 1); // on to the next product
+    respostas = {"2"};
+    lista->AdicionaAoPedido(grade);
+    EXPECT_EQ(grade->currentIndex().row(), 1); // the last one stays
+
+    // A product without a net price is not for sale.
+    fixture->executa("UPDATE PRODUTOS SET PRECO = 0 WHERE COD_PRODUTO = 'F-100'");
+    lista->lbCtrlLClick();
+    gravador.limpa();
+    lista->AdicionaAoPedido(grade);
+    EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Aviso, "Produto não liberado para a venda."}}));
+    fixture->executa("UPDATE PRODUTOS SET PRECO = 30 WHERE COD_PRODUTO = 'F-100'");
+    delete lista.data();
+    TConProdutos::definePerguntaQuantidade({});
+}
+
+} // namespace
+
+#include "MarcasEPedidoTest.moc"
