@@ -1,0 +1,189 @@
+// bench_sync [N]: first registration, base download and price refresh of a
+// demo catalogue of N products (default 100 000) from the Firebird server of
+// the test peers ($QUILLMAR_PEERS) into an embedded local file, next to a bare
+// copy (the same SELECT and one prepared INSERT per row in one transaction).
+// Prints wall times and the process's peak memory after each phase.
+#include "Banco.h"
+#include "CriaBanco.h"
+#include "DemoDistribuidor.h"
+#include "Erro.h"
+#include "EsquemaLocal.h"
+#include "FirebirdAmbiente.h"
+#include "Globais.h"
+#include "Mensagens.h"
+#include "Peers.h"
+#include "ScriptSql.h"
+#include "Sincronizacao.h"
+#include "Sincronizador.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstdio>
+
+namespace {
+
+const QString kUsuarioLocal = QStringLiteral("SYSDBA");
+const QString kSenhaLocal = QStringLiteral("masterkey");
+const QString kChave = QStringLiteral("000000");
+
+// Peak resident memory of the process so far, in MiB.
+double picoMemoriaMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &linha : status.readAll().split('\n'))
+        if (linha.startsWith("VmHWM:"))
+            return linha.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+class SaidaMuda : public SaidaSincronizacao {
+public:
+    QElapsedTimer relogio;
+    bool detalha = qEnvironmentVariableIsSet("BENCH_SYNC_PASSOS");
+    void status(const QString &texto) override
+    {
+        if (detalha)
+            std::printf("    %8lld ms %s\n", relogio.elapsed(), qPrintable(texto));
+    }
+    void acrescenta(const QString &) override {}
+    void progressoMaximo(int) override {}
+    void progresso(int) override {}
+};
+
+void conecta(const QString &local, const QString &servidor)
+{
+    const Peers::Firebird &fb = Peers::get().firebird;
+    Globais &g = Globais::instancia();
+    g.encerraConexoes();
+    g.configuracao.localUsuario = kUsuarioLocal;
+    g.configuracao.servidorUsuario = fb.user;
+    g.Criptografa.setKey(kChave);
+    g.xDatabaseLocal = local;
+    g.xDatabaseServidor = servidor;
+    g.xDatabaseServidorAlt = servidor;
+    g.xSenhaUsuario = kSenhaLocal;
+    g.xSenhaServidor = fb.password();
+    g.xFormatoTra = QStringLiteral("000000");
+    g.xVersao = QStringLiteral("10.02.013");
+    g.criaConexoes();
+    Banco::abre(Banco::kConexaoLocal);
+    Banco::abre(Banco::kConexaoServidor);
+}
+
+// The bare copy: the products' SELECT and one prepared INSERT per row.
+int copiaSimples()
+{
+    QSqlDatabase srv = QSqlDatabase::database(Banco::kConexaoServidor);
+    QSqlDatabase loc = QSqlDatabase::database(Banco::kConexaoLocal);
+    QSqlQuery le(srv);
+    le.setForwardOnly(true);
+    le.exec(QStringLiteral(
+        "SELECT Produto, PR_CODPRO, PR_DESCRI, PR_UNIPRO, PR_PRECO, PR_PRECO3, PR_QTDPRO1, "
+        "PR_GRUPO, PR_CODLINFOR, f.FR_FANTASIA FROM CADPRO LEFT JOIN PROFOR pf ON (PR_CODPRO = "
+        "pf.FR_CODPRO) and (pf.FR_PREF = 'S') LEFT JOIN CADFOR f ON pf.FR_CODFOR = f.FR_CODFOR "
+        "LEFT JOIN CADLINFOR ON LI_CODLIN = PR_CODLINFOR WHERE Produto IS NOT NULL AND "
+        "PR_LIBERADO = 'S'"));
+    loc.transaction();
+    QSqlQuery insere(loc);
+    insere.prepare(
+        QStringLiteral("INSERT INTO PRODUTOS (PRODUTO, COD_PRODUTO, DESCRICAO, UNIDADE, PRECO, PROMOCAO, "
+                       "ESTOQUE, GRUPO, LINHA, RAZAO_FOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    int linhas = 0;
+    while (le.next()) {
+        for (int i = 0; i < 10; ++i)
+            insere.bindValue(i, i == 3               ? QVariant(le.value(i).toString().left(3))
+                                : (i == 7 || i == 8) ? QVariant(le.value(i).toString().toInt())
+                                                     : le.value(i));
+        insere.exec();
+        ++linhas;
+    }
+    loc.commit();
+    return linhas;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    FirebirdAmbiente::prepara(QStringLiteral(QUILLMAR_RUNTIME_DIR));
+    Mensagens::defineModoNaoInterativo(true);
+    const int produtos = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    if (produtos < 1) {
+        std::fprintf(stderr, "uso: bench_sync [PRODUTOS]\n");
+        return 2;
+    }
+    try {
+        const Peers::Firebird &fb = Peers::get().firebird;
+        const QString servidor =
+            fb.host + QLatin1Char(':') +
+            QDir(fb.dataDir).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + "-bench.fdb");
+        CriaBanco::cria(servidor, fb.user, fb.password());
+        Banco::configuraConexao("bench-servidor", servidor, fb.user, fb.password());
+        Banco::abre("bench-servidor");
+        ScriptSql::executa("bench-servidor", ScriptSql::le(QStringLiteral(":/db/servidor.sql")));
+        OpcoesDemo opcoes;
+        opcoes.produtos = produtos;
+        opcoes.chaveCifra = kChave;
+        const ResumoDemo resumo = DemoDistribuidor::gera("bench-servidor", opcoes);
+        std::printf("bench_sync: %d produtos, %d códigos de fornecedor no servidor\n", resumo.produtos,
+                    resumo.codigosFornecedor);
+
+        QTemporaryDir pasta;
+        auto medida = [](const char *nome, QElapsedTimer &relogio, const QString &extra) {
+            std::printf("  %-34s %7.2f s  pico %7.1f MiB  %s\n", nome, relogio.elapsed() / 1000.0,
+                        picoMemoriaMb(), qPrintable(extra));
+        };
+        QElapsedTimer relogio;
+
+        const QString localSimples = QDir(pasta.path()).filePath("simples.fdb");
+        EsquemaLocal::criaArquivoEntregue(localSimples, kUsuarioLocal, kSenhaLocal);
+        conecta(localSimples, servidor);
+        relogio.start();
+        const int copiadas = copiaSimples();
+        medida("cópia simples (1 INSERT por linha)", relogio, QString::number(copiadas) + " linhas");
+
+        const QString local = QDir(pasta.path()).filePath("QuillmarCli.fdb");
+        EsquemaLocal::criaArquivoEntregue(local, kUsuarioLocal, kSenhaLocal);
+        conecta(local, servidor);
+        SaidaMuda saida;
+        saida.relogio.start();
+        relogio.start();
+        Sincronizador::Resultado r = Sincronizador(saida).registraInicial("DEMO", "1234");
+        medida("registro inicial", relogio,
+               r == Sincronizador::Resultado::Confirmado ? "confirmado" : "FALHOU");
+
+        Banco::Consulta altera("bench-servidor");
+        altera.sql({"UPDATE CADPRO SET PR_PRECO = PR_PRECO * 1.1, ALTERACAO = CURRENT_TIMESTAMP"});
+        altera.executa();
+        relogio.start();
+        r = Sincronizador(saida).atualizaPrecos();
+        medida("preços (todos alterados)", relogio,
+               r == Sincronizador::Resultado::Confirmado ? "confirmado" : "FALHOU");
+
+        altera.executa();
+        relogio.start();
+        r = Sincronizador(saida).geraBase();
+        medida("base (todos alterados)", relogio,
+               r == Sincronizador::Resultado::Confirmado ? "confirmado" : "FALHOU");
+        Globais::instancia().encerraConexoes();
+        Banco::removeConexao("bench-servidor");
+    } catch (const ErroSistema &e) {
+        std::fprintf(stderr, "ERRO: %s\n", qPrintable(e.mensagem()));
+        return 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "ERRO: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,92 @@
+#include "AtualizacaoAutomatica.h"
+
+#include "Banco.h"
+#include "Erro.h"
+#include "Funcoes_f.h"
+#include "Globais.h"
+#include "InicioCliente.h"
+#include "Mensagens.h"
+#include "Sincronizador.h"
+
+#include <cstdio>
+
+namespace AtualizacaoAutomatica {
+
+namespace {
+
+struct UsuarioGravado {
+    int codigo = 0;
+    QString usuario;
+    QString senhaCifrada;
+};
+
+UsuarioGravado leUsuario()
+{
+    Banco::Consulta qr(Banco::kConexaoLocal);
+    qr.sql({QStringLiteral("SELECT USUARIO, USUARIO_ACESSO, SENHA"), QStringLiteral("  FROM USUARIOS")});
+    qr.abre();
+    UsuarioGravado u;
+    if (!qr.eof()) {
+        u.codigo = qr.inteiro(QStringLiteral("USUARIO"));
+        u.usuario = qr.texto(QStringLiteral("USUARIO_ACESSO"));
+        u.senhaCifrada = qr.texto(QStringLiteral("SENHA"));
+    }
+    qr.fecha();
+    return u;
+}
+
+} // namespace
+
+int executa(const QString &modo, const QString &pastaPrograma, PlataformaCliente plataforma)
+{
+    Mensagens::defineModoNaoInterativo(true);
+    if (modo != QLatin1String("inicial") && modo != QLatin1String("base") &&
+        modo != QLatin1String("precos")) {
+        std::fprintf(stderr, "Uso: Cliente --atualizar inicial|base|precos\n");
+        return 2;
+    }
+    // No launcher to hand over from and no screen to check.
+    plataforma.procuraLancador = [](const QString &) { return std::optional<qint64>(0); };
+    plataforma.finalizaProcesso = [](qint64) { return true; };
+    plataforma.infoTela = [] { return Maquina::InfoTela{32, 1024, 768}; };
+    if (!InicioCliente(plataforma, pastaPrograma).executa())
+        return 1;
+
+    SaidaTexto saida;
+    saida.aoFecharLinha = [](const QString &linha) {
+        std::fprintf(stdout, "%s\n", linha.toUtf8().constData());
+        std::fflush(stdout);
+    };
+    Globais &g = Globais::instancia();
+    Sincronizador::Resultado resultado = Sincronizador::Resultado::Falhou;
+    try {
+        const UsuarioGravado usuario = leUsuario();
+        Sincronizador sincronizador(saida);
+        if (modo == QLatin1String("inicial")) {
+            Banco::Consulta qr(Banco::kConexaoLocal);
+            qr.sql({QStringLiteral("UPDATE USUARIOS"), QStringLiteral("   SET INICIAL = 'F'")});
+            qr.executa();
+            g.xCodigoCliente = 0;
+            resultado = sincronizador.registraInicial(usuario.usuario,
+                                                      g.Criptografa.CriptoHexToText(usuario.senhaCifrada));
+        } else if (usuario.codigo <= 0) {
+            Mensagens::informacao(
+                QStringLiteral("Instalação ainda não registrada: execute antes a atualização "
+                               "inicial."));
+        } else if (!ConectadoInternet()) {
+            Mensagens::informacao(QStringLiteral("Conexão com Internet Inexistente"));
+        } else {
+            g.xCodigoCliente = usuario.codigo;
+            g.xSenhaUsuario = usuario.senhaCifrada;
+            resultado =
+                modo == QLatin1String("base") ? sincronizador.geraBase() : sincronizador.atualizaPrecos();
+        }
+    } catch (const ErroSistema &e) {
+        Mensagens::erro(e.mensagem());
+    }
+    saida.fecha();
+    g.encerraConexoes();
+    return resultado == Sincronizador::Resultado::Confirmado ? 0 : 1;
+}
+
+} // namespace AtualizacaoAutomatica

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Sincronizador.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QStatusBar;
+class QToolButton;
+
+// The window both download screens share: a log of the run, a progress bar,
+// the "Aguarde..." label, the package gauge and the hidden entry button. The
+// run starts when sbAtualizaClick is called; the window closes itself after
+// the commit and stays open after an early end or a failure. It cannot be
+// closed while a run is under way.
+class TJanelaSincronizacao : public QWidget, public SaidaSincronizacao {
+    Q_OBJECT
+public:
+    TJanelaSincronizacao(const QString &nome, const QString &titulo, QWidget *dono);
+
+    // SaidaSincronizacao: the log gets one line per status.
+    void status(const QString &texto) override;
+    void acrescenta(const QString &texto) override;
+    void progressoMaximo(int maximo) override;
+    void progresso(int posicao) override;
+
+    bool emExecucao() const { return m_executando; }
+
+    QLabel *Label1;
+    QPlainTextEdit *Memo1;
+    QProgressBar *pbProgresso;
+    QLabel *lbInformacao;
+    QProgressBar *Gauge1;
+    QLabel *anTerra;
+    QToolButton *sbAtualiza;
+    QLabel *lbCtrlA;
+    QLabel *lbAtualizar;
+    QStatusBar *StatusBar1;
+
+public slots:
+    void sbAtualizaClick();
+
+protected:
+    // The run itself, one per window.
+    virtual Sincronizador::Resultado executa(Sincronizador &sincronizador) = 0;
+    void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    void fimDaExecucao();
+    bool m_executando = false;
+};

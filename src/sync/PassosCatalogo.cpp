@@ -1,0 +1,803 @@
+#include "PassosCatalogo.h"
+
+#include "Banco.h"
+#include "Globais.h"
+#include "ProcessaEventos.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+
+using Banco::Consulta;
+
+const QString kLocal = Banco::kConexaoLocal;
+const QString kServidor = Banco::kConexaoServidor;
+
+// Runs a statement of a guarded step: its failure becomes the step's message.
+template <typename F>
+void guardado(bool guarda, const QString &mensagem, F &&f)
+{
+    if (!guarda) {
+        f();
+        return;
+    }
+    try {
+        f();
+    } catch (const FalhaGuardada &) {
+        throw;
+    } catch (const ErroSistema &) {
+        throw FalhaGuardada(mensagem);
+    }
+}
+
+QVariant textoNulo()
+{
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+QStringList colunasDesconto(const QString &prefixo)
+{
+    QStringList c;
+    for (int n = 1; n <= 7; ++n)
+        c.append(prefixo + QString::number(n));
+    return c;
+}
+
+// Local product columns in insert order.
+QStringList colunasProduto(Fluxo fluxo)
+{
+    QStringList c = {"PRODUTO", "COD_PRODUTO", "DESCRICAO", "UNIDADE",   "EMBALAGEM",
+                     "PRECO",   "PROMOCAO",    "ESTOQUE",   "DISPONIVEL"};
+    c += colunasDesconto("DESCONTO0");
+    c += colunasDesconto("DESCONTO_MAX0");
+    c += QStringList{"DESCRICAO2", "PR_SIMILAR", "COD_ORIGINAL", "NOME_IMAGEM",
+                     "STATUS",     "LIBERADO",   "APLICACAO",    "PAGINA_CATALOGO"};
+    if (fluxo != Fluxo::Inicial)
+        c.append("COD_PRODUTO_FOR");
+    c += QStringList{"RAZAO_FOR", "DESCONTO_AVISTA", "GRUPO", "PESO", "SAIR_LISTA", "LINHA"};
+    if (fluxo != Fluxo::Precos)
+        c += QStringList{"MONTADORA", "CADASTRO"};
+    if (fluxo == Fluxo::Base)
+        c.append("INFOCOMPLEMENTAR");
+    c.append("ESTCON");
+    return c;
+}
+
+// Columns the price refresh changes on a product it already has.
+QStringList colunasPreco()
+{
+    QStringList c = {"COD_PRODUTO", "EMBALAGEM", "PRECO", "PROMOCAO", "ESTOQUE"};
+    c += colunasDesconto("DESCONTO0");
+    c += colunasDesconto("DESCONTO_MAX0");
+    c += QStringList{"DESCONTO_AVISTA", "SAIR_LISTA", "LINHA", "ESTCON"};
+    return c;
+}
+
+QStringList sqlInsert(const QString &tabela, const QStringList &colunas)
+{
+    QStringList params;
+    for (const QString &c : colunas)
+        params.append(QLatin1Char(':') + c);
+    return {QStringLiteral("INSERT INTO %1(%2)").arg(tabela, colunas.join(QStringLiteral(", "))),
+            QStringLiteral("     VALUES(%1)").arg(params.join(QStringLiteral(", ")))};
+}
+
+QStringList sqlUpdateProduto(const QStringList &colunas)
+{
+    QStringList sets;
+    for (const QString &c : colunas)
+        if (c != QLatin1String("PRODUTO"))
+            sets.append(QStringLiteral("%1 = :%1").arg(c));
+    return {QStringLiteral("UPDATE PRODUTOS SET ") + sets.join(QStringLiteral(", ")),
+            QStringLiteral(" WHERE Produto = :PRODUTO")};
+}
+
+void ligaParametros(Consulta &qr, const QStringList &colunas, const QVariantMap &valores)
+{
+    for (const QString &c : colunas)
+        qr.param(c, valores.value(c));
+}
+
+// The server's product columns, their joins and the month columns.
+QStringList selectProduto(Fluxo fluxo, const QStringList &meses, bool completo)
+{
+    QStringList l;
+    if (!completo) {
+        l << "SELECT Produto, PR_CODPRO, PR_EMBALAGEM,"
+          << "       PR_PRECO, PR_PRECO3, PR_QTDPRO1,"
+          << "       PR_SAIRLISTA,"
+          << "       PR_CODLINFOR,";
+    } else {
+        l << "SELECT Produto, PR_CODPRO, PR_DESCRI, PR_UNIPRO, PR_EMBALAGEM,"
+          << "       PR_PRECO, PR_PRECO3, PR_QTDPRO1,"
+          << "       PR_DESCRI2, PR_SIMILAR, PR_ORIGINAL, PR_NOME_IMAGEM,"
+          << QStringLiteral("       PR_STATUS, PR_LIBERADO, PR_APLICACAO, PR_PAGCAT, pf.FR_FORCOD, "
+                            "f.FR_FANTASIA as FR_NOMFOR, PR_GRUPO, PR_PESO, PR_SAIRLISTA, CADASTRO, "
+                            "FR_MOSTRASISCLI%1,")
+                 .arg(fluxo == Fluxo::Base ? QStringLiteral(", PR_INFOCOMPLEMENTAR") : QString())
+          << "       PR_CODLINFOR,";
+    }
+    l << "       LI_DESCPD01, LI_DESCPD02, LI_DESCPD03, LI_DESCPD04, LI_DESCPD05, 0 as LI_DESCPD06, 0 as "
+         "LI_DESCPD07,"
+      << "       LI_DESCMX01, LI_DESCMX02, LI_DESCMX03, LI_DESCMX04, LI_DESCMX05, 0 as LI_DESCMX06, 0 as "
+         "LI_DESCMX07,"
+      << "       LI_DESCAV, PR_QTDPRO2, PR_QTDPRO3, f.FR_ESTCONSISCLI,";
+    l << QStringLiteral("       %1").arg(meses.join(QStringLiteral(", ")));
+    l << "  FROM CADPRO"
+      << "  LEFT JOIN PROFOR pf"
+      << "    ON (PR_CODPRO = pf.FR_CODPRO) and (pf.FR_PREF = 'S')"
+      << "  LEFT JOIN CADFOR f"
+      << "    ON pf.FR_CODFOR = f.FR_CODFOR"
+      << "  LEFT JOIN CADLINFOR"
+      << "    ON LI_CODLIN = PR_CODLINFOR";
+    return l;
+}
+
+// Inserts rows several at a time: one EXECUTE BLOCK with the parameters of
+// several rows costs one round trip and one statement execution instead of
+// one per row. Parameters take their column's own type.
+class LoteInsercao {
+public:
+    LoteInsercao(const QString &conexao, const QString &tabela, const QStringList &colunas, int linhasPorLote)
+        : m_conexao(conexao)
+        , m_tabela(tabela)
+        , m_colunas(colunas)
+        , m_lote(linhasPorLote)
+    {
+    }
+    void adiciona(const QVariantMap &valores)
+    {
+        QVariantList linha;
+        linha.reserve(m_colunas.size());
+        for (const QString &c : m_colunas)
+            linha.append(valores.value(c));
+        m_pendentes.append(linha);
+        if (m_pendentes.size() >= m_lote)
+            envia();
+    }
+    void conclui()
+    {
+        if (!m_pendentes.isEmpty())
+            envia();
+    }
+
+private:
+    QString sql(int linhas) const
+    {
+        QStringList parametros, corpo;
+        for (int r = 0; r < linhas; ++r) {
+            QStringList valores;
+            for (int c = 0; c < m_colunas.size(); ++c) {
+                const QString nome = QStringLiteral("P%1_%2").arg(r).arg(c);
+                parametros.append(
+                    QStringLiteral("%1 TYPE OF COLUMN %2.%3 = ?").arg(nome, m_tabela, m_colunas[c]));
+                // Quoted, so the driver layer never takes it for a placeholder.
+                valores.append(QStringLiteral(":\"%1\"").arg(nome));
+            }
+            corpo.append(
+                QStringLiteral("  INSERT INTO %1 (%2) VALUES (%3);")
+                    .arg(m_tabela, m_colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
+        }
+        return QStringLiteral("EXECUTE BLOCK (%1)\nAS\nBEGIN\n%2\nEND")
+            .arg(parametros.join(QStringLiteral(", ")), corpo.join(QLatin1Char('\n')));
+    }
+    void envia()
+    {
+        const int linhas = int(m_pendentes.size());
+        const bool cheia = linhas == m_lote;
+        if (!cheia || !m_cheiaPreparada || m_geracao != Banco::geracaoTransacao(m_conexao)) {
+            QSqlQuery q(QSqlDatabase::database(m_conexao, false));
+            if (!q.prepare(sql(linhas)))
+                throw ErroSistema(Banco::textoErro(q.lastError()));
+            if (cheia) {
+                m_cheia = std::move(q);
+                m_cheiaPreparada = true;
+                m_geracao = Banco::geracaoTransacao(m_conexao);
+            } else {
+                m_parcial = std::move(q);
+            }
+        }
+        QSqlQuery &q = cheia ? m_cheia : m_parcial;
+        int i = 0;
+        for (const QVariantList &linha : std::as_const(m_pendentes))
+            for (const QVariant &v : linha)
+                q.bindValue(i++, v);
+        if (!q.exec())
+            throw ErroSistema(Banco::textoErro(q.lastError()));
+        q.finish();
+        m_pendentes.clear();
+    }
+
+    QString m_conexao;
+    QString m_tabela;
+    QStringList m_colunas;
+    int m_lote;
+    QList<QVariantList> m_pendentes;
+    QSqlQuery m_cheia;
+    QSqlQuery m_parcial;
+    bool m_cheiaPreparada = false;
+    quint64 m_geracao = 0;
+};
+
+} // namespace
+
+// Fields of the current row by name, looked up once per statement: a product
+// row has some fifty columns and is read a hundred thousand times.
+class PassosCatalogo::Campos {
+public:
+    explicit Campos(Consulta &qr)
+        : m_query(qr.query())
+    {
+        const QSqlRecord registro = m_query.record();
+        for (int i = 0; i < registro.count(); ++i)
+            m_indices.insert(registro.fieldName(i).toUpper(), i);
+    }
+    QVariant campo(const char *nome) const
+    {
+        const int i = m_indices.value(QString::fromLatin1(nome).toUpper(), -1);
+        if (i < 0)
+            throw ErroSistema(QStringLiteral("Coluna não encontrada: ") + QLatin1String(nome));
+        return m_query.value(i);
+    }
+    QVariant campo(const QString &nome) const { return campo(nome.toLatin1().constData()); }
+    template <typename N>
+    double numero(const N &nome) const
+    {
+        return Banco::comoNumero(campo(nome));
+    }
+    template <typename N>
+    int inteiro(const N &nome) const
+    {
+        return Banco::comoInteiro(campo(nome));
+    }
+    template <typename N>
+    QString texto(const N &nome) const
+    {
+        return Banco::comoTexto(campo(nome));
+    }
+
+private:
+    QSqlQuery &m_query;
+    QHash<QString, int> m_indices;
+};
+
+PassosCatalogo::PassosCatalogo(ContextoSincronizacao &contexto)
+    : m_ctx(contexto)
+    , m_meses(colunasMeses(contexto.dataServer.date()))
+{
+}
+
+bool PassosCatalogo::distribuidor(const char *nome) const
+{
+    return m_ctx.globais->xEmpresaNome == QLatin1String(nome);
+}
+
+void PassosCatalogo::status(const QString &texto)
+{
+    m_ctx.saida->status(texto);
+}
+
+void PassosCatalogo::ok()
+{
+    m_ctx.saida->acrescenta(QStringLiteral(" OK"));
+}
+
+void PassosCatalogo::linhaCopiada(int &linhas)
+{
+    m_ctx.saida->progresso(++linhas);
+    processaEventos();
+}
+
+int PassosCatalogo::conta(const QStringList &sql, bool comAlteracao)
+{
+    Consulta qr(kServidor);
+    qr.sql(sql);
+    if (comAlteracao)
+        qr.param("Alteracao", m_ctx.dataCatalogo);
+    qr.abre();
+    const int qtde = qr.eof() ? 0 : qr.inteiro("Qtde");
+    qr.fecha();
+    return qtde;
+}
+
+void PassosCatalogo::grupos()
+{
+    Consulta srv(kServidor), loc(kLocal);
+    status("Verificando Grupos:");
+    guardado(true, "Verificação dos Grupos não concluída", [&] {
+        srv.sql({"SELECT GRU_CODGRU, GRU_DESGRU", "  FROM CADGRU"});
+        srv.abre();
+    });
+    ok();
+    guardado(true, "Apagar Grupos não concluída", [&] {
+        loc.sql({"DELETE FROM GRUPOS"});
+        loc.executa();
+    });
+    status("Atualizando Grupos:");
+    m_ctx.saida->progressoMaximo(0);
+    int linhas = 0;
+    guardado(true, "Atualização dos Grupos não concluída", [&] {
+        loc.sql({"INSERT INTO GRUPOS(GRUPO, COD_GRUPO, DESCRICAO)",
+                 "     VALUES(:GRUPO, :COD_GRUPO, :DESCRICAO)"});
+        for (; !srv.eof(); srv.proximo()) {
+            const QString codigo = srv.texto("GRU_CODGRU");
+            loc.param("GRUPO", inteiroDeTexto(codigo));
+            loc.param("COD_GRUPO", codigo);
+            loc.param("DESCRICAO", srv.texto("GRU_DESGRU"));
+            loc.executa();
+            linhaCopiada(linhas);
+        }
+    });
+    srv.fecha();
+    ok();
+    m_ctx.saida->progresso(0);
+}
+
+QVariantMap PassosCatalogo::linhaProduto(const Campos &qr, const Campos *estoque) const
+{
+    const Campos &e = estoque ? *estoque : qr;
+    const Fluxo fluxo = m_ctx.fluxo;
+    QVariantMap v;
+    v["PRODUTO"] = qr.inteiro("Produto");
+    v["COD_PRODUTO"] = qr.texto("PR_CODPRO");
+    v["EMBALAGEM"] = qr.numero("PR_EMBALAGEM");
+    v["PRECO"] = qMax(0.0, qr.numero("PR_PRECO"));
+    v["PROMOCAO"] = qMax(0.0, qr.numero("PR_PRECO3"));
+    double estoqueTotal = e.numero("PR_QTDPRO1");
+    if (distribuidor("VALTRESA"))
+        estoqueTotal += e.numero("PR_QTDPRO2") + e.numero("PR_QTDPRO3");
+    v["ESTOQUE"] = estoqueTotal;
+    const double base = fluxo == Fluxo::Base ? estoqueTotal : e.numero("PR_QTDPRO1");
+    v["DISPONIVEL"] =
+        QString(disponivel(base, e.numero(m_meses[0]), e.numero(m_meses[1]), e.numero(m_meses[2]))
+                    ? QStringLiteral("T")
+                    : QStringLiteral("F"));
+    // The line's maximum discounts, which the customer discounts step then
+    // overwrites (but for the lines TORVEL keeps): written at once.
+    const int linha = inteiroDeTexto(qr.texto("PR_CODLINFOR"));
+    const bool cliente =
+        m_descontosCliente.size() == 7 && !(distribuidor("TORVEL") && (linha == 220 || linha == 806));
+    for (int n = 1; n <= 7; ++n) {
+        const double valor =
+            cliente ? m_descontosCliente[n - 1] : qr.numero(QStringLiteral("LI_DESCMX0%1").arg(n));
+        v[QStringLiteral("DESCONTO0%1").arg(n)] = valor;
+        v[QStringLiteral("DESCONTO_MAX0%1").arg(n)] = valor;
+    }
+    v["DESCONTO_AVISTA"] = qr.texto("LI_DESCAV");
+    v["SAIR_LISTA"] = qr.texto("PR_SAIRLISTA");
+    v["LINHA"] = inteiroDeTexto(qr.texto("PR_CODLINFOR"));
+    v["ESTCON"] =
+        QString(e.texto("FR_ESTCONSISCLI") == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"));
+    // The price refresh's own query carries prices and stock only; a product
+    // new to the local copy is read again whole.
+    if (fluxo == Fluxo::Precos && !estoque)
+        return v;
+    v["DESCRICAO"] = qr.texto("PR_DESCRI");
+    v["UNIDADE"] = qr.texto("PR_UNIPRO").left(3);
+    v["DESCRICAO2"] = qr.texto("PR_DESCRI2");
+    v["PR_SIMILAR"] = qr.texto("PR_SIMILAR");
+    v["COD_ORIGINAL"] = qr.texto("PR_ORIGINAL");
+    v["NOME_IMAGEM"] = qr.texto("PR_NOME_IMAGEM");
+    v["STATUS"] = qr.texto("PR_STATUS");
+    v["LIBERADO"] = qr.texto("PR_LIBERADO");
+    v["APLICACAO"] = qr.texto("PR_APLICACAO");
+    v["PAGINA_CATALOGO"] = qr.texto("PR_PAGCAT");
+    // A supplier the distributor hides stays hidden, whatever the flow.
+    const bool mostra = qr.texto("FR_MOSTRASISCLI") == QLatin1String("S");
+    v["COD_PRODUTO_FOR"] = mostra ? QVariant(qr.texto("FR_FORCOD")) : textoNulo();
+    v["RAZAO_FOR"] = mostra ? QVariant(qr.texto("FR_NOMFOR")) : textoNulo();
+    v["GRUPO"] = inteiroDeTexto(qr.texto("PR_GRUPO"));
+    v["PESO"] = qr.numero("PR_PESO");
+    v["MONTADORA"] = textoNulo();
+    const QVariant cadastro = qr.campo("CADASTRO");
+    v["CADASTRO"] = cadastro.isNull() ? QVariant(QMetaType::fromType<QDateTime>())
+                                      : QVariant(QDateTime(Banco::comoData(cadastro), QTime(0, 0)));
+    if (fluxo == Fluxo::Base)
+        v["INFOCOMPLEMENTAR"] = qr.texto("PR_INFOCOMPLEMENTAR");
+    return v;
+}
+
+void PassosCatalogo::produtos()
+{
+    const Fluxo fluxo = m_ctx.fluxo;
+    const bool completo = fluxo != Fluxo::Precos;
+    const QString filtro = fluxo == Fluxo::Inicial
+                               ? QStringLiteral(" WHERE Produto IS NOT NULL AND PR_LIBERADO = 'S'")
+                               : QStringLiteral(" WHERE Produto IS NOT NULL AND ALTERACAO > :Alteracao");
+    {
+        // Every flow runs the customer discounts right after its products.
+        Consulta cli(kServidor);
+        cli.sql({"SELECT CL_DESCONTO01, CL_DESCONTO02, CL_DESCONTO03, CL_DESCONTO04, CL_DESCONTO05, "
+                 "CL_DESCONTO06, "
+                 "CL_DESCONTO07",
+                 "  FROM CADCLI", " WHERE CL_SEQCLI = :Cliente"});
+        cli.param("Cliente", m_ctx.globais->xCodigoCliente);
+        cli.abre();
+        m_descontosCliente.clear();
+        for (int n = 1; n <= 7; ++n)
+            m_descontosCliente.append(cli.numero(QStringLiteral("CL_DESCONTO0%1").arg(n)));
+        cli.fecha();
+    }
+    Consulta srv(kServidor);
+    status("Verificando Produtos:");
+    int maximo = 0;
+    guardado(fluxo == Fluxo::Base, "Verificação dos Produtos não concluída", [&] {
+        srv.sql(selectProduto(fluxo, m_meses, completo) << filtro);
+        if (fluxo != Fluxo::Inicial)
+            srv.param("Alteracao", m_ctx.dataCatalogo);
+        srv.abre();
+        maximo = conta({"SELECT COUNT(Produto) as Qtde", "  FROM CADPRO", filtro}, fluxo != Fluxo::Inicial);
+    });
+    ok();
+    m_ctx.saida->progressoMaximo(maximo);
+
+    const QStringList colunas = colunasProduto(fluxo);
+    Consulta insere(kLocal);
+    insere.sql(sqlInsert("PRODUTOS", colunas));
+    if (fluxo == Fluxo::Inicial) {
+        guardado(true, "Apagar Produtos não concluída", [&] {
+            Consulta apaga(kLocal);
+            apaga.sql({"DELETE FROM PRODUTOS"});
+            apaga.executa();
+        });
+    }
+    status("Atualizando Produtos:");
+    int linhas = 0;
+    const Campos campos(srv);
+    if (fluxo == Fluxo::Inicial) {
+        // A product row is a few kilobytes of parameters: 16 rows stay well
+        // inside the engine's limit for one statement's input.
+        LoteInsercao lote(kLocal, QStringLiteral("PRODUTOS"), colunas, 16);
+        for (; !srv.eof(); srv.proximo()) {
+            lote.adiciona(linhaProduto(campos, nullptr));
+            linhaCopiada(linhas);
+        }
+        lote.conclui();
+    } else {
+        // Update first; only a product the local copy lacks needs the code
+        // check and an insert.
+        Consulta atualiza(kLocal), apagaCodigo(kLocal), releitura(kServidor);
+        const QStringList colunasAtualiza = fluxo == Fluxo::Base ? colunas : colunasPreco();
+        atualiza.sql(sqlUpdateProduto(colunasAtualiza));
+        apagaCodigo.sql({"DELETE FROM PRODUTOS", " WHERE COD_PRODUTO = :Cod_Produto"});
+        if (fluxo == Fluxo::Precos)
+            releitura.sql(selectProduto(fluxo, m_meses, true) << " WHERE PR_CODPRO = :PR_CODPRO");
+        for (; !srv.eof(); srv.proximo()) {
+            const QVariantMap linha = linhaProduto(campos, nullptr);
+            ligaParametros(atualiza, colunasAtualiza, linha);
+            atualiza.param("PRODUTO", linha["PRODUTO"]);
+            atualiza.executa();
+            if (atualiza.linhasAfetadas() < 1) {
+                // The code may now belong to another server key.
+                apagaCodigo.param("Cod_Produto", linha["COD_PRODUTO"]);
+                apagaCodigo.executa();
+                if (fluxo == Fluxo::Precos) {
+                    releitura.param("PR_CODPRO", linha["COD_PRODUTO"]);
+                    releitura.abre();
+                    if (!releitura.eof()) {
+                        const Campos relidos(releitura);
+                        QVariantMap nova = linhaProduto(relidos, &campos);
+                        nova["PRODUTO"] = linha["PRODUTO"];
+                        ligaParametros(insere, colunas, nova);
+                        insere.executa();
+                    }
+                    releitura.fecha();
+                } else {
+                    ligaParametros(insere, colunas, linha);
+                    insere.executa();
+                }
+            }
+            linhaCopiada(linhas);
+        }
+    }
+    srv.fecha();
+    ok();
+    m_ctx.saida->progresso(0);
+}
+
+void PassosCatalogo::codigosFornecedor()
+{
+    const bool completo = m_ctx.fluxo == Fluxo::Inicial;
+    Consulta srv(kServidor), loc(kLocal);
+    status("Verificando Produtos For:");
+    int maximo = 0;
+    guardado(true, "Verificação dos Produtos For não concluída", [&] {
+        if (completo) {
+            const QStringList corpo = {"  FROM PROFOR", " WHERE (FR_FORCOD IS NOT NULL) AND FR_FORCOD <> ''"};
+            srv.sql(QStringList{"SELECT FR_CODPRO, FR_FORCOD"} + corpo);
+            srv.abre();
+            maximo = conta(QStringList{"SELECT COUNT(FR_CODPRO) as Qtde"} + corpo, false);
+        } else {
+            // Ordered by product, so each product's codes are replaced together.
+            srv.sql({"SELECT FR_CODPRO, FR_FORCOD", "  FROM PROFOR", " LEFT JOIN CADPRO",
+                     "   ON FR_CODPRO = PR_CODPRO", " WHERE (FR_FORCOD IS NOT NULL) AND FR_FORCOD <> ''",
+                     "   AND Produto IS NOT NULL AND ALTERACAO > :Alteracao", " ORDER BY FR_CODPRO"});
+            srv.param("Alteracao", m_ctx.dataCatalogo);
+            srv.abre();
+            maximo =
+                conta({"SELECT COUNT(FR_CODPRO) as Qtde", "  FROM PROFOR", "  LEFT JOIN CADPRO",
+                       "    ON FR_CODPRO = PR_CODPRO", " WHERE (FR_FORCOD IS NOT NULL) AND FR_FORCOD <> ''",
+                       "   AND Produto IS NOT NULL AND ALTERACAO > :Alteracao"},
+                      true);
+        }
+    });
+    ok();
+    m_ctx.saida->progressoMaximo(maximo);
+    if (completo) {
+        guardado(true, "Apagar Produtos For não concluída", [&] {
+            loc.sql({"DELETE FROM PRODUTOS_FOR"});
+            loc.executa();
+        });
+    }
+    status("Atualizando Produtos For:");
+    int linhas = 0;
+    guardado(true, "Atualização dos Produtos For não concluída", [&] {
+        Consulta apaga(kLocal);
+        apaga.sql({"DELETE FROM PRODUTOS_FOR WHERE COD_PRODUTO = :COD_PRODUTO"});
+        const QStringList colunas = {QStringLiteral("COD_PRODUTO"), QStringLiteral("COD_PRODUTO_FOR")};
+        LoteInsercao lote(kLocal, QStringLiteral("PRODUTOS_FOR"), colunas, 64);
+        QSet<QString> substituidos;
+        for (; !srv.eof(); srv.proximo()) {
+            const QString codigo = srv.texto("FR_CODPRO");
+            if (!completo && !substituidos.contains(codigo)) {
+                // Once per product, before any of its codes is queued.
+                substituidos.insert(codigo);
+                apaga.param("COD_PRODUTO", codigo);
+                try {
+                    apaga.executa();
+                } catch (const ErroSistema &) {
+                    // The new codes are added all the same.
+                }
+            }
+            lote.adiciona({{colunas[0], codigo}, {colunas[1], srv.texto("FR_FORCOD")}});
+            linhaCopiada(linhas);
+        }
+        lote.conclui();
+    });
+    srv.fecha();
+    ok();
+    m_ctx.saida->progresso(0);
+}
+
+void PassosCatalogo::descontosAvista()
+{
+    Consulta srv(kServidor), loc(kLocal);
+    status("Verificando Descontos:");
+    guardado(true, "Verificação dos Descontos não concluída", [&] {
+        srv.sql({"SELECT DE_ID, DE_DESCRICAO, DE_DESCONTO, DE_PRAZO", "  FROM DESCAV"});
+        srv.abre();
+    });
+    ok();
+    guardado(true, "Apagar Descontos não concluída", [&] {
+        loc.sql({"DELETE FROM DESCONTOS_AVISTA"});
+        loc.executa();
+    });
+    status("Atualizando Descontos:");
+    m_ctx.saida->progressoMaximo(0);
+    int linhas = 0;
+    guardado(m_ctx.fluxo == Fluxo::Inicial, "Atualização dos Descontos não concluída", [&] {
+        loc.sql({"INSERT INTO DESCONTOS_AVISTA(DESCONTO_AVISTA, DESCRICAO, DESCONTO, PRAZO)",
+                 "     VALUES(:DESCONTO_AVISTA, :DESCRICAO, :DESCONTO, :PRAZO)"});
+        for (; !srv.eof(); srv.proximo()) {
+            loc.param("DESCONTO_AVISTA", srv.inteiro("DE_ID"));
+            loc.param("DESCRICAO", srv.texto("DE_DESCRICAO"));
+            loc.param("DESCONTO", srv.numero("DE_DESCONTO"));
+            loc.param("PRAZO", srv.texto("DE_PRAZO"));
+            loc.executa();
+            linhaCopiada(linhas);
+        }
+    });
+    srv.fecha();
+    ok();
+    m_ctx.saida->progresso(0);
+}
+
+void PassosCatalogo::prazos()
+{
+    Consulta srv(kServidor), loc(kLocal);
+    status("Verificando Prazos:");
+    guardado(true, "Verificação dos Prazos não concluída", [&] {
+        srv.sql({"SELECT PZ_ID, PZ_PRAZO, PZ_VLRINICIAL, PZ_VLRFINAL", "  FROM PRAZOS"});
+        srv.abre();
+    });
+    ok();
+    guardado(true, "Apagar Prazos não concluída", [&] {
+        loc.sql({"DELETE FROM PRAZOS"});
+        loc.executa();
+    });
+    status("Atualizando Prazos:");
+    m_ctx.saida->progressoMaximo(0);
+    int linhas = 0;
+    guardado(true, "Atualização dos Prazos não concluída", [&] {
+        loc.sql({"INSERT INTO PRAZOS(PRAZO, PRAZOS, VALOR_INICIAL, VALOR_FINAL)",
+                 "     VALUES(:PRAZO, :PRAZOS, :VALOR_INICIAL, :VALOR_FINAL)"});
+        for (; !srv.eof(); srv.proximo()) {
+            loc.param("PRAZO", srv.numero("PZ_ID"));
+            loc.param("PRAZOS", srv.texto("PZ_PRAZO"));
+            loc.param("VALOR_INICIAL", srv.numero("PZ_VLRINICIAL"));
+            loc.param("VALOR_FINAL", srv.numero("PZ_VLRFINAL"));
+            loc.executa();
+            linhaCopiada(linhas);
+        }
+    });
+    srv.fecha();
+    ok();
+    m_ctx.saida->progresso(0);
+}
+
+namespace {
+
+QStringList sqlDescontos()
+{
+    QStringList l = {"UPDATE PRODUTOS SET "};
+    for (int n = 1; n <= 7; ++n) {
+        l.append(QStringLiteral("DESCONTO0%1 = :DESCONTO0%1, DESCONTO_MAX0%1 = :DESCONTO_MAX0%1").arg(n));
+        if (n < 7)
+            l.append(",");
+    }
+    return l;
+}
+
+void ligaDescontos(Consulta &loc, const Consulta &origem, const QString &prefixo)
+{
+    for (int n = 1; n <= 7; ++n) {
+        const double valor = origem.numero(prefixo + QString::number(n));
+        loc.param(QStringLiteral("DESCONTO0%1").arg(n), valor);
+        loc.param(QStringLiteral("DESCONTO_MAX0%1").arg(n), valor);
+    }
+}
+
+} // namespace
+
+void PassosCatalogo::descontosCliente()
+{
+    Consulta srv(kServidor), loc(kLocal);
+    srv.sql(
+        {"SELECT CL_DESCONTO01, CL_DESCONTO02, CL_DESCONTO03, CL_DESCONTO04, CL_DESCONTO05, CL_DESCONTO06, "
+         "CL_DESCONTO07",
+         "  FROM CADCLI", " WHERE CL_SEQCLI = :Cliente"});
+    srv.param("Cliente", m_ctx.globais->xCodigoCliente);
+    srv.abre();
+    QStringList sql = sqlDescontos();
+    sql.append(distribuidor("TORVEL") ? "WHERE NOT LINHA IN(220, 806) AND (" : "WHERE (");
+    // Rows that already hold the customer's discounts (the product step
+    // writes them) are left alone: the end state is the same, without a new
+    // version of every product.
+    for (int n = 1; n <= 7; ++n)
+        sql.append(
+            QStringLiteral("%1DESCONTO0%2 IS DISTINCT FROM :DESCONTO0%2 OR DESCONTO_MAX0%2 IS DISTINCT FROM "
+                           ":DESCONTO_MAX0%2")
+                .arg(n == 1 ? "" : "OR ")
+                .arg(n));
+    sql.append(")");
+    loc.sql(sql);
+    ligaDescontos(loc, srv, "CL_DESCONTO0");
+    srv.fecha();
+    loc.executa();
+}
+
+void PassosCatalogo::descontosLinha()
+{
+    Consulta srv(kServidor), loc(kLocal), linhasLocais(kLocal), atualiza(kLocal);
+    srv.sql({"SELECT LC_CODLIN, LC_DESCONTO01, LC_DESCONTO02, LC_DESCONTO03, LC_DESCONTO04,",
+             "       LC_DESCONTO05, LC_DESCONTO06, LC_DESCONTO07", "  FROM CADCLI_LINHAS",
+             " WHERE LC_CODCLI = :Cliente"});
+    srv.param("Cliente", m_ctx.globais->xCodigoCliente);
+    srv.abre();
+    loc.sql({"DELETE FROM CLIENTES_LINHAS"});
+    loc.executa();
+    loc.sql({"INSERT INTO CLIENTES_LINHAS(LINHA, CLIENTE, DESCONTO01, DESCONTO02, DESCONTO03,",
+             "                                       DESCONTO04, DESCONTO05, DESCONTO06, DESCONTO07)",
+             "               VALUES(:LINHA, :CLIENTE, :DESCONTO01, :DESCONTO02, :DESCONTO03,",
+             "                                        :DESCONTO04, :DESCONTO05, :DESCONTO06, :DESCONTO07)"});
+    for (; !srv.eof(); srv.proximo()) {
+        loc.param("LINHA", srv.inteiro("LC_CODLIN"));
+        loc.param("CLIENTE", m_ctx.globais->xCodigoCliente);
+        for (int n = 1; n <= 7; ++n)
+            loc.param(QStringLiteral("DESCONTO0%1").arg(n),
+                      srv.numero(QStringLiteral("LC_DESCONTO0%1").arg(n)));
+        loc.executa();
+    }
+    srv.fecha();
+    linhasLocais.sql({"SELECT LINHA, DESCONTO01, DESCONTO02, DESCONTO03, DESCONTO04, DESCONTO05, DESCONTO06, "
+                      "DESCONTO07",
+                      "  FROM CLIENTES_LINHAS"});
+    linhasLocais.abre();
+    atualiza.sql(sqlDescontos() << " WHERE LINHA = :Linha");
+    for (; !linhasLocais.eof(); linhasLocais.proximo()) {
+        ligaDescontos(atualiza, linhasLocais, "DESCONTO0");
+        atualiza.param("Linha", linhasLocais.inteiro("LINHA"));
+        atualiza.executa();
+    }
+    linhasLocais.fecha();
+    ok();
+    m_ctx.saida->progresso(0);
+}
+
+void PassosCatalogo::transportadoras()
+{
+    if (m_ctx.fluxo == Fluxo::Base) {
+        Consulta loc(kLocal);
+        loc.sql({"SELECT QTDE_ATU_CADTRAN", "  FROM PARAMETROS"});
+        loc.abre();
+        const int vezes = loc.eof() ? 0 : loc.inteiro("QTDE_ATU_CADTRAN");
+        loc.fecha();
+        if (vezes < 3) {
+            // A NULL counter counts as 0.
+            loc.sql({"UPDATE PARAMETROS SET QTDE_ATU_CADTRAN = COALESCE(QTDE_ATU_CADTRAN, 0) + 1"});
+            loc.executa();
+            return;
+        }
+        copiaTransportadoras(false);
+        loc.sql({"UPDATE PARAMETROS SET QTDE_ATU_CADTRAN = 0"});
+        loc.executa();
+        return;
+    }
+    copiaTransportadoras(true);
+}
+
+void PassosCatalogo::copiaTransportadoras(bool completa)
+{
+    Consulta srv(kServidor), loc(kLocal), procura(kLocal), atualiza(kLocal);
+    const QStringList corpo = {"  FROM CADTRAN", " WHERE Transportadora IS NOT NULL"};
+    status("Verificando Transportadoras:");
+    int maximo = 0;
+    guardado(true, "Verificação das Transportadoras não concluída", [&] {
+        srv.sql(
+            QStringList{"SELECT TRANSPORTADORA, TR_CODTRAN, TR_NOMTRAN, TR_FANTASIA, TR_BAITRAN, TR_CIDTRAN, "
+                        "TR_ESTTRAN, TR_FONE1"} +
+            corpo);
+        srv.abre();
+        maximo = conta(QStringList{"SELECT COUNT(Transportadora) as Qtde"} + corpo, false);
+    });
+    ok();
+    m_ctx.saida->progressoMaximo(maximo);
+    if (completa) {
+        guardado(true, "Apagar Transportadoras não concluída", [&] {
+            loc.sql({"DELETE FROM TRANSPORTADORAS"});
+            loc.executa();
+        });
+    }
+    status("Atualizando Transportadoras:");
+    int linhas = 0;
+    const QStringList colunas = {
+        "TRANSPORTADORA", "COD_TRANSPORTADORA", "RAZAO", "FANTASIA", "BAIRRO", "CIDADE", "UF", "FONE1"};
+    guardado(true, "Atualização das Transportadoras não concluída", [&] {
+        loc.sql(sqlInsert("TRANSPORTADORAS", colunas));
+        procura.sql(
+            {"SELECT Transportadora", "  FROM TRANSPORTADORAS", " WHERE Transportadora = :Transportadora"});
+        atualiza.sql({"UPDATE TRANSPORTADORAS SET COD_TRANSPORTADORA = :COD_TRANSPORTADORA, RAZAO = :RAZAO,",
+                      "                           FANTASIA = :FANTASIA, BAIRRO = :BAIRRO, CIDADE = :CIDADE,",
+                      "                           UF = :UF, FONE1 = :FONE1",
+                      " WHERE Transportadora = :TRANSPORTADORA"});
+        for (; !srv.eof(); srv.proximo()) {
+            QVariantMap v;
+            v["TRANSPORTADORA"] = srv.inteiro("TRANSPORTADORA");
+            v["COD_TRANSPORTADORA"] =
+                codigoComMascara(srv.inteiroLongo("TR_CODTRAN"), m_ctx.globais->xFormatoTra);
+            v["RAZAO"] = srv.texto("TR_NOMTRAN");
+            v["FANTASIA"] = srv.texto("TR_FANTASIA");
+            v["BAIRRO"] = srv.texto("TR_BAITRAN");
+            v["CIDADE"] = srv.texto("TR_CIDTRAN");
+            v["UF"] = srv.texto("TR_ESTTRAN");
+            v["FONE1"] = srv.texto("TR_FONE1");
+            bool existe = false;
+            if (!completa) {
+                procura.param("Transportadora", v["TRANSPORTADORA"]);
+                procura.abre();
+                existe = !procura.eof();
+                procura.fecha();
+            }
+            Consulta &destino = existe ? atualiza : loc;
+            ligaParametros(destino, colunas, v);
+            destino.executa();
+            linhaCopiada(linhas);
+        }
+    });
+    srv.fecha();
+    ok();
+    m_ctx.saida->progresso(0);
+}

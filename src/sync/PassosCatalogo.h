@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Sincronizacao.h"
+
+#include <QVariantMap>
+
+namespace Banco {
+class Consulta;
+}
+
+// The catalogue copy steps shared by the first registration, the base
+// download and the price refresh. Every step runs inside the transactions the
+// flow opened; a guarded statement that fails throws FalhaGuardada with the
+// step's message, any other failure throws ErroSistema.
+class PassosCatalogo {
+public:
+    explicit PassosCatalogo(ContextoSincronizacao &contexto);
+
+    void grupos();
+    // Login: every released product; base download: changed products, every
+    // column; price refresh: changed products, prices and discounts.
+    void produtos();
+    void codigosFornecedor();
+    void descontosAvista();
+    void prazos();
+    void descontosCliente();
+    // Only for the distributor "ZELTA" (the caller checks).
+    void descontosLinha();
+    // Login: full copy; base download: every fourth run.
+    void transportadoras();
+
+private:
+    class Campos;
+    QVariantMap linhaProduto(const Campos &qr, const Campos *estoque) const;
+    void gravaNovoProduto(const QVariantMap &linha);
+    int conta(const QStringList &sql, bool comAlteracao);
+    void copiaTransportadoras(bool completa);
+    bool distribuidor(const char *nome) const;
+    // Status text, then the step protocol's " OK".
+    void status(const QString &texto);
+    void ok();
+    void linhaCopiada(int &linhas);
+
+    ContextoSincronizacao &m_ctx;
+    QStringList m_meses;
+    QList<double> m_descontosCliente;
+};

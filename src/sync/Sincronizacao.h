@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Erro.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Globais;
+
+// Where a synchronisation run reports how far it got: the login dialog shows
+// each status in its label, the download windows add a line to their log.
+class SaidaSincronizacao {
+public:
+    virtual ~SaidaSincronizacao() = default;
+    // A new status text (the label is replaced, the log gets a new line).
+    virtual void status(const QString &texto) = 0;
+    // Appended to the current status (" OK", ".").
+    virtual void acrescenta(const QString &texto) = 0;
+    // Row counter of the current step; maximo 0 means "unknown".
+    virtual void progressoMaximo(int maximo) = 0;
+    virtual void progresso(int posicao) = 0;
+};
+
+// A sink that keeps every line, for the unattended runs and the tests.
+class SaidaTexto : public SaidaSincronizacao {
+public:
+    std::function<void(const QString &linha)> aoFecharLinha;
+    void status(const QString &texto) override;
+    void acrescenta(const QString &texto) override;
+    void progressoMaximo(int) override {}
+    void progresso(int) override {}
+    // Every line so far, the current one included.
+    QStringList linhas() const;
+    void fecha();
+
+private:
+    QStringList m_linhas;
+    QString m_atual;
+    bool m_temAtual = false;
+};
+
+enum class Fluxo { Inicial, Base, Precos };
+
+// A guarded step failed: the run shows this text, then the support line.
+class FalhaGuardada : public ErroSistema {
+public:
+    using ErroSistema::ErroSistema;
+};
+
+// What every step of a run shares: the flow, the server's time at the start of
+// the run, the newest product change on the server, the local catalogue date as
+// read before the transactions began, the globals and the sink.
+struct ContextoSincronizacao {
+    Fluxo fluxo = Fluxo::Base;
+    QDateTime dataServer;
+    QDateTime dataServerProdutos;
+    QDateTime dataCatalogo;
+    Globais *globais = nullptr;
+    SaidaSincronizacao *saida = nullptr;
+};
+
+// The three calendar months before the month of the run, newest first, as
+// the server's monthly sales columns ("PR_MES05", "PR_MES04", "PR_MES03").
+QStringList colunasMeses(const QDate &dataRun);
+
+// Whether a product counts as available: its stock covers a tenth of the
+// average of the three monthly sales figures, and it has stock at all.
+bool disponivel(double estoque, double mes1, double mes2, double mes3);
+
+// Integer read from a text column holding one; 0 for anything else.
+int inteiroDeTexto(const QString &texto);
+
+// A code padded with zeros to the length of a mask like "000000".
+QString codigoComMascara(qint64 codigo, const QString &mascara);

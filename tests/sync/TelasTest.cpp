@@ -1,0 +1,140 @@
+#include "Acesso_f.h"
+#include "AtualizacaoAutomatica.h"
+#include "Banco.h"
+#include "DemoDistribuidor.h"
+#include "Formularios.h"
+#include "Globais.h"
+#include "IncAltGeraBaseDados_f.h"
+#include "Instalacao.h"
+#include "Mensagens.h"
+#include "TelaInicial_f.h"
+#include "TelasSync.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Mensagens::Registro;
+using Mensagens::Tipo;
+
+// A whole installation whose server holds the demo distributor and whose local
+// file is pre-configured for the demo customer, as the demo delivers it.
+class Instalada : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString conexao = QStringLiteral("demo-telas-sync");
+        Banco::configuraConexao(conexao, inst.servidor(), AmbienteTeste::usuarioServidor(),
+                                AmbienteTeste::senhaServidor());
+        Banco::abre(conexao);
+        OpcoesDemo opcoes;
+        opcoes.produtos = 300;
+        opcoes.chaveCifra = AmbienteTeste::kChaveCifra;
+        DemoDistribuidor::gera(conexao, opcoes);
+        Banco::removeConexao(conexao);
+        inst.registra(0, "DEMO", "1234", "T");
+        registraTelasSync();
+    }
+    void TearDown() override
+    {
+        TTelaInicial::defineObservadorAcesso({});
+        TAcesso::defineAutenticaCliente({});
+        registraFormulario("IncAltGeraBaseDados", {});
+        registraFormulario("IncAltAtualizaPrecos", {});
+    }
+
+    bool entra()
+    {
+        TTelaInicial::defineObservadorAcesso([](TAcesso *acesso) {
+            QPointer<TAcesso> dialogo = acesso;
+            QTimer::singleShot(60000, acesso, [dialogo] {
+                if (dialogo)
+                    dialogo->close();
+            });
+        });
+        tela = std::make_unique<TTelaInicial>(inst.plataforma(), inst.pasta());
+        return tela->FormCreate();
+    }
+
+    Instalacao inst{true};
+    std::unique_ptr<TTelaInicial> tela;
+};
+
+// The pre-configured demo file registers itself at its first start and the
+// customer is in; then F12's window runs to the commit and closes itself.
+TEST_F(Instalada, ArquivoDaDemoRegistraNoPrimeiroInicioEAtualizaComF12)
+{
+    Mensagens::Gravador gravador;
+    ASSERT_TRUE(entra()) << gravador.textos().join(" | ").toStdString();
+    EXPECT_EQ(Globais::instancia().xCodigoCliente, DemoDistribuidor::kClienteDemo);
+    EXPECT_TRUE(gravador.textos().contains("Operação executada com sucesso!"));
+    EXPECT_EQ(inst.valorLocal("SELECT USUARIO FROM USUARIOS").toInt(), DemoDistribuidor::kClienteDemo);
+    EXPECT_GT(inst.valorLocal("SELECT COUNT(*) FROM PRODUTOS").toInt(), 0);
+
+    gravador.limpa();
+    QPointer<QWidget> janela = abreFormulario("IncAltGeraBaseDados", tela.get());
+    ASSERT_TRUE(janela);
+    EXPECT_TRUE(janela->windowFlags() & Qt::WindowStaysOnTopHint);
+    auto *memo = janela->findChild<QPlainTextEdit *>("Memo1");
+    ASSERT_TRUE(memo);
+    QStringList log;
+    QObject::connect(memo, &QPlainTextEdit::textChanged, [&] { log = memo->toPlainText().split('\n'); });
+    ASSERT_TRUE(QMetaObject::invokeMethod(janela, "sbAtualizaClick"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(janela) << gravador.textos().join(" | ").toStdString();
+    EXPECT_TRUE(gravador.registros().isEmpty()) << gravador.textos().join(" | ").toStdString();
+    EXPECT_TRUE(log.contains("Finalizando Atualizações: OK")) << log.join("\n").toStdString();
+}
+
+// A run that ends early leaves the window open with the log of how far it got.
+TEST_F(Instalada, JanelaFicaAbertaQuandoAExecucaoTerminaAntes)
+{
+    Mensagens::Gravador gravador;
+    ASSERT_TRUE(entra());
+    inst.noServidor("UPDATE CONTROLE SET CT_VERSAO_CLI = '99.99.999'");
+    gravador.limpa();
+    QPointer<QWidget> janela = abreFormulario("IncAltAtualizaPrecos", tela.get());
+    ASSERT_TRUE(janela);
+    ASSERT_TRUE(QMetaObject::invokeMethod(janela, "sbAtualizaClick"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(janela);
+    EXPECT_EQ(gravador.registros(),
+              (QList<Registro>{
+                  {Tipo::Informacao,
+                   "Existe uma atualização obrigatória do sistema. Favor providenciar a atualização."}}));
+    EXPECT_EQ(janela->findChild<QPlainTextEdit *>("Memo1")->toPlainText(), "Autenticando Cliente:");
+    EXPECT_TRUE(janela->findChild<QLabel *>("lbCtrlA")->isEnabled());
+    EXPECT_TRUE(janela->close());
+}
+
+// The unattended command: 0 only when the run committed.
+TEST_F(Instalada, AtualizacaoAutomaticaDevolveZeroSoQuandoConfirma)
+{
+    Mensagens::Gravador gravador;
+    const struct {
+        QString modo;
+        int codigo;
+    } casos[] = {{"base", 1}, {"inicial", 0}, {"base", 0}, {"precos", 0}, {"tudo", 2}};
+    for (const auto &c : casos) {
+        EXPECT_EQ(AtualizacaoAutomatica::executa(c.modo, inst.pasta(), inst.plataforma()), c.codigo)
+            << c.modo.toStdString() << ": " << gravador.textos().join(" | ").toStdString();
+        gravador.limpa();
+    }
+    EXPECT_EQ(inst.valorLocal("SELECT USUARIO FROM USUARIOS").toInt(), DemoDistribuidor::kClienteDemo);
+    EXPECT_EQ(inst.valorLocal("SELECT INICIAL FROM USUARIOS").toString(), "F");
+
+    // A password the server no longer knows: nothing is committed.
+    inst.noServidor("UPDATE CADCLI SET SENHA = 'outra'");
+    EXPECT_EQ(AtualizacaoAutomatica::executa("precos", inst.pasta(), inst.plataforma()), 1);
+    EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, "Usuário ou Senha não localizado"},
+                                                     {Tipo::Informacao, Mensagens::kSuporte}}));
+    Mensagens::defineModoNaoInterativo(false);
+}
+
+} // namespace
