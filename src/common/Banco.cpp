@@ -3,6 +3,7 @@
 #include "Erro.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -228,7 +229,10 @@ void Consulta::executa()
         m_preparada = false;
         lancaErro();
     }
-    m_linhasAfetadas = m_query.numRowsAffected();
+    // The driver counts rows of DML only (it warns on SET GENERATOR and DDL).
+    static const QRegularExpression dml(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE|UPDATE OR INSERT)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    m_linhasAfetadas = dml.match(textoSql()).hasMatch() ? m_query.numRowsAffected() : -1;
     m_ativa = true;
     fecha();
 }
