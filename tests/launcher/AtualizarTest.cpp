@@ -21,31 +21,7 @@
 #include <utility>
 #include <vector>
 
-inline void PrintTo(const QString &texto, std::ostream *os)
-{
-    *os << '"' << texto.toStdString() << '"';
-}
-
 namespace {
-
-QByteArray zipCom(const std::vector<std::pair<QByteArray, QByteArray>> &entradas)
-{
-    QTemporaryDir pasta;
-    const QString caminho = pasta.filePath(QStringLiteral("p.zip"));
-    int erro = 0;
-    zip_t *z = zip_open(QFile::encodeName(caminho).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
-    if (!z)
-        return {};
-    for (const auto &[nome, conteudo] : entradas) {
-        zip_source_t *fonte = zip_source_buffer(z, conteudo.constData(), zip_uint64_t(conteudo.size()), 0);
-        zip_file_add(z, nome.constData(), fonte, ZIP_FL_ENC_UTF_8);
-    }
-    if (zip_close(z) != 0)
-        return {};
-    QFile f(caminho);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 void grava(const QString &caminho, const QByteArray &conteudo)
 {

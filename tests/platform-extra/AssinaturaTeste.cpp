@@ -1,6 +1,9 @@
 #include "AssinaturaTeste.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <zip.h>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -65,4 +68,29 @@ void assinaArquivoTeste(const ParChavesTeste &par, const QString &arquivo)
     QFile saida(arquivo + QStringLiteral(".sig"));
     if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate) || saida.write(assinatura) != 64)
         throw std::runtime_error("cannot write " + arquivo.toStdString() + ".sig");
+}
+
+QByteArray zipCom(const std::vector<std::pair<QByteArray, QByteArray>> &entradas)
+{
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath(QStringLiteral("p.zip"));
+    int erro = 0;
+    zip_t *z = zip_open(QFile::encodeName(caminho).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    if (!z)
+        return {};
+    for (const auto &[nome, conteudo] : entradas) {
+        zip_source_t *fonte = zip_source_buffer(z, conteudo.constData(), zip_uint64_t(conteudo.size()), 0);
+        zip_file_add(z, nome.constData(), fonte, ZIP_FL_ENC_UTF_8);
+    }
+    if (zip_close(z) != 0)
+        return {};
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void PrintTo(const QString &texto, std::ostream *os)
+{
+    *os << '"' << texto.toStdString() << '"';
 }
