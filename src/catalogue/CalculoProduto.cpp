@@ -55,9 +55,16 @@ int faixa(double e)
 
 } // namespace
 
+// ESTCON 'S' is the supplier's consent to show its stock to the customer; any
+// other value (also an empty one) keeps the stock hidden.
+bool estoqueVisivel(const QString &estcon)
+{
+    return estcon == QLatin1String("S");
+}
+
 QString classeEstoque(double estoque, const QString &estcon)
 {
-    if (estcon == QLatin1String("S"))
+    if (!estoqueVisivel(estcon))
         return QStringLiteral("Consultar");
     static const char *const textos[] = {"",
                                          "Não Disponível",
@@ -72,7 +79,7 @@ QString classeEstoque(double estoque, const QString &estcon)
 
 std::optional<TextoEstoque> textoEstoque(double estoque, const QString &estcon)
 {
-    if (estcon == QLatin1String("S"))
+    if (!estoqueVisivel(estcon))
         return TextoEstoque{QStringLiteral("Consultar Estoque"), CorEstoque::Marinho};
     static const char *const textos[] = {"",
                                          "Estoque não Disponível",

@@ -21,6 +21,7 @@ double precoCliente(double liquido, double margem);
 
 // The grid's stock class: "Consultar", "Não Disponível", "Abaixo de 3" ...
 // "Acima de 50"; empty for a fractional stock between two bands.
+bool estoqueVisivel(const QString &estcon);
 QString classeEstoque(double estoque, const QString &estcon);
 
 // The detail panel's stock text; nullopt for a fractional stock between two

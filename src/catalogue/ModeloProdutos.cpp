@@ -226,7 +226,8 @@ QVariant ModeloProdutos::data(const QModelIndex &index, int role) const
         // Record numbers count from 1: odd ones on light grey.
         return index.row() % 2 == 0 ? QColor(0xDE, 0xDE, 0xDE) : m_corPar;
     case Qt::ForegroundRole:
-        if (c == QLatin1String("DISPONIVELGRID") && l.estcon != QLatin1String("S") && l.estoque == 0)
+        if (c == QLatin1String("DISPONIVELGRID") && CalculoProduto::estoqueVisivel(l.estcon) &&
+            l.estoque == 0)
             return QColor(Qt::red);
         return {};
     default:

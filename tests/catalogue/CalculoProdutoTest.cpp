@@ -13,20 +13,22 @@ TEST(ClasseEstoque, FaixasDeEstoque)
         const char *classe;
         const char *detalhe; // nullptr: the panel keeps its text
     } casos[] = {
-        {0, "N", "Não Disponível", "Estoque não Disponível"},
-        {-3, "N", "Abaixo de 3", "Estoque abaixo de 3"},
-        {2, "", "Abaixo de 3", "Estoque abaixo de 3"},
-        {2.5, "N", "Abaixo de 5", "Estoque abaixo de 5"},
-        {9, "N", "Abaixo de 10", "Estoque Abaixo de 10 Peças"},
-        {9.5, "N", "", nullptr},
-        {10, "N", "Acima de 10", "Estoque Acima de 10 Peças"},
-        {25, "N", "Acima de 10", "Estoque Acima de 10 Peças"},
-        {25.5, "N", "", nullptr},
-        {26, "N", "Abaixo de 50", "Estoque Abaixo de 50 Peças"},
-        {50.5, "N", "", nullptr},
-        {51, "N", "Acima de 50", "Estoque Acima de 50 Peças"},
-        {0, "S", "Consultar", "Consultar Estoque"},
-        {80, "S", "Consultar", "Consultar Estoque"},
+        {0, "S", "Não Disponível", "Estoque não Disponível"},
+        {-3, "S", "Abaixo de 3", "Estoque abaixo de 3"},
+        {2, "S", "Abaixo de 3", "Estoque abaixo de 3"},
+        {2.5, "S", "Abaixo de 5", "Estoque abaixo de 5"},
+        {9, "S", "Abaixo de 10", "Estoque Abaixo de 10 Peças"},
+        {9.5, "S", "", nullptr},
+        {10, "S", "Acima de 10", "Estoque Acima de 10 Peças"},
+        {25, "S", "Acima de 10", "Estoque Acima de 10 Peças"},
+        {25.5, "S", "", nullptr},
+        {26, "S", "Abaixo de 50", "Estoque Abaixo de 50 Peças"},
+        {50.5, "S", "", nullptr},
+        {51, "S", "Acima de 50", "Estoque Acima de 50 Peças"},
+        // Without the supplier's consent the stock stays hidden.
+        {0, "N", "Consultar", "Consultar Estoque"},
+        {80, "N", "Consultar", "Consultar Estoque"},
+        {80, "", "Consultar", "Consultar Estoque"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(testing::Message() << c.estoque << " " << c.estcon);
@@ -37,9 +39,9 @@ TEST(ClasseEstoque, FaixasDeEstoque)
         else
             EXPECT_FALSE(d.has_value());
     }
-    EXPECT_EQ(textoEstoque(0, "N")->cor, CorEstoque::Vermelho);
-    EXPECT_EQ(textoEstoque(0, "S")->cor, CorEstoque::Marinho);
-    EXPECT_EQ(textoEstoque(30, "N")->cor, CorEstoque::Normal);
+    EXPECT_EQ(textoEstoque(0, "S")->cor, CorEstoque::Vermelho);
+    EXPECT_EQ(textoEstoque(0, "N")->cor, CorEstoque::Marinho);
+    EXPECT_EQ(textoEstoque(30, "S")->cor, CorEstoque::Normal);
 }
 
 TEST(PrecoLiquido, CascataArredondadaACadaPasso)

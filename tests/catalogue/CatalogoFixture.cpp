@@ -53,7 +53,7 @@ void CatalogoFixture::insere(const ProdutoTeste &p)
     QVariantMap v = {
         {"PRODUTO", p.produto}, {"COD_PRODUTO", p.codigo}, {"DESCRICAO", p.descricao}, {"PRECO", p.preco},
         {"ESTOQUE", p.estoque}, {"STATUS", p.status},      {"LIBERADO", QString("S")}, {"GRUPO", 1},
-        {"PROMOCAO", 0.0}};
+        {"PROMOCAO", 0.0},      {"ESTCON", QString("S")}};
     for (auto it = p.extras.begin(); it != p.extras.end(); ++it)
         v[it.key()] = it.value();
     QStringList nomes = v.keys();
