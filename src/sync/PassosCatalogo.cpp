@@ -16,23 +16,6 @@ using Banco::Consulta;
 const QString kLocal = Banco::kConexaoLocal;
 const QString kServidor = Banco::kConexaoServidor;
 
-// Runs a statement of a guarded step: its failure becomes the step's message.
-template <typename F>
-void guardado(bool guarda, const QString &mensagem, F &&f)
-{
-    if (!guarda) {
-        f();
-        return;
-    }
-    try {
-        f();
-    } catch (const FalhaGuardada &) {
-        throw;
-    } catch (const ErroSistema &) {
-        throw FalhaGuardada(mensagem);
-    }
-}
-
 QVariant textoNulo()
 {
     return QVariant(QMetaType::fromType<QString>());

@@ -7,22 +7,6 @@ namespace {
 
 using Banco::Consulta;
 
-template <typename F>
-void guardado(bool guarda, const QString &mensagem, F &&f)
-{
-    if (!guarda) {
-        f();
-        return;
-    }
-    try {
-        f();
-    } catch (const FalhaGuardada &) {
-        throw;
-    } catch (const ErroSistema &) {
-        throw FalhaGuardada(mensagem);
-    }
-}
-
 } // namespace
 
 PassosConta::PassosConta(ContextoSincronizacao &contexto)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "Erro.h"
 
 #include <QDateTime>
@@ -48,6 +50,31 @@ class FalhaGuardada : public ErroSistema {
 public:
     using ErroSistema::ErroSistema;
 };
+
+// Runs one statement of a step. When the step is guarded, a database error
+// becomes the step's own message; an unguarded step lets the error's text
+// through.
+template <typename F>
+void guardado(bool guarda, const QString &mensagem, F &&f)
+{
+    if (!guarda) {
+        f();
+        return;
+    }
+    try {
+        f();
+    } catch (const FalhaGuardada &) {
+        throw;
+    } catch (const ErroSistema &) {
+        throw FalhaGuardada(mensagem);
+    }
+}
+
+template <typename F>
+void guardado(const QString &mensagem, F &&f)
+{
+    guardado(true, mensagem, std::forward<F>(f));
+}
 
 // What every step of a run shares: the flow, the server's time at the start of
 // the run, the newest product change on the server, the local catalogue date as

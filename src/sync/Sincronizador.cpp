@@ -18,18 +18,6 @@ bool g_emExecucao = false;
 // The run ended by rule; its messages were already shown.
 struct FimAntecipado {};
 
-template <typename F>
-void guardado(const QString &mensagem, F &&f)
-{
-    try {
-        f();
-    } catch (const FalhaGuardada &) {
-        throw;
-    } catch (const ErroSistema &) {
-        throw FalhaGuardada(mensagem);
-    }
-}
-
 QDateTime horaServidor()
 {
     Consulta srv(Banco::kConexaoServidor);

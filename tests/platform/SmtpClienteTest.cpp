@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QUuid>
 
+#include "AmbienteTeste.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -32,16 +34,7 @@ inline void PrintTo(const QString &texto, std::ostream *os)
 
 namespace {
 
-QString mensagemDe(const std::function<void()> &acao)
-{
-    try {
-        acao();
-    } catch (const ErroSistema &e) {
-        return e.mensagem();
-    }
-    ADD_FAILURE() << "no ErroSistema thrown";
-    return {};
-}
+using AmbienteTeste::mensagemDe;
 
 // The session's commands as the peer saw them, in order: "EHLO STARTTLS ...".
 QString comandos(const QJsonObject &recebida)

@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "AmbienteTeste.h"
+
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -24,6 +26,8 @@ inline void PrintTo(const QString &texto, std::ostream *os)
 }
 
 namespace {
+
+using AmbienteTeste::mensagemDe;
 
 struct Entrada {
     enum Tipo { Arquivo, Pasta, Link };
@@ -79,17 +83,6 @@ Arvore arvore(const QString &pasta)
         r[QDir(pasta).relativeFilePath(info.filePath()).toStdString()] = conteudo.toStdString();
     }
     return r;
-}
-
-QString mensagemDe(const std::function<void()> &acao)
-{
-    try {
-        acao();
-    } catch (const ErroSistema &e) {
-        return e.mensagem();
-    }
-    ADD_FAILURE() << "no ErroSistema thrown";
-    return {};
 }
 
 QByteArray leia(const QString &caminho)

@@ -46,6 +46,17 @@ void copiaArquivoLocal(const QString &destino)
     QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+QString mensagemDe(const std::function<void()> &acao)
+{
+    try {
+        acao();
+    } catch (const ErroSistema &e) {
+        return e.mensagem();
+    }
+    ADD_FAILURE() << "no ErroSistema thrown";
+    return {};
+}
+
 QString usuarioServidor()
 {
     return Peers::get().firebird.user;

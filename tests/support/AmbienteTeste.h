@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 // Helpers shared by the tests: temporary folders, local files made from a
 // template, a server database on the real test server, and the globals
 // pointed at both.
@@ -34,6 +36,9 @@ QString criaBancoServidor(const Pasta &pasta, const QString &nome = QStringLiter
 // abreServidor). Closes whatever the globals had open before.
 void preparaGlobais(const QString &arquivoLocal, const QString &localizacaoServidor,
                     bool abreServidor = true);
+
+// The text of the ErroSistema the action throws; a test failure when it throws none.
+QString mensagemDe(const std::function<void()> &acao);
 
 // The test server's administrator credentials.
 QString usuarioServidor();
