@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -79,31 +80,62 @@ void conecta(const QString &local, const QString &servidor)
     Banco::abre(Banco::kConexaoServidor);
 }
 
-// The bare copy: the products' SELECT and one prepared INSERT per row.
+// The bare copy: the registration's product SELECT and one prepared INSERT
+// per row of the same local columns, each value as read, in one transaction.
 int copiaSimples()
 {
+    QStringList meses;
+    for (int m = 1; m <= 3; ++m)
+        meses.append(QStringLiteral("PR_MES%1").arg(m, 2, 10, QLatin1Char('0')));
     QSqlDatabase srv = QSqlDatabase::database(Banco::kConexaoServidor);
     QSqlDatabase loc = QSqlDatabase::database(Banco::kConexaoLocal);
     QSqlQuery le(srv);
     le.setForwardOnly(true);
-    le.exec(QStringLiteral(
-        "SELECT Produto, PR_CODPRO, PR_DESCRI, PR_UNIPRO, PR_PRECO, PR_PRECO3, PR_QTDPRO1, "
-        "PR_GRUPO, PR_CODLINFOR, f.FR_FANTASIA FROM CADPRO LEFT JOIN PROFOR pf ON (PR_CODPRO = "
-        "pf.FR_CODPRO) and (pf.FR_PREF = 'S') LEFT JOIN CADFOR f ON pf.FR_CODFOR = f.FR_CODFOR "
-        "LEFT JOIN CADLINFOR ON LI_CODLIN = PR_CODLINFOR WHERE Produto IS NOT NULL AND "
-        "PR_LIBERADO = 'S'"));
+    // Columns 0-39 feed the INSERT in order; the rest is read as the
+    // registration reads it.
+    le.exec(
+        QStringLiteral(
+            "SELECT Produto, PR_CODPRO, PR_DESCRI, PR_UNIPRO, PR_EMBALAGEM, PR_PRECO, PR_PRECO3, PR_QTDPRO1, "
+            "LI_DESCAV as DISP, LI_DESCMX01, LI_DESCMX02, LI_DESCMX03, LI_DESCMX04, LI_DESCMX05, 0 as "
+            "LI_DESCMX06, "
+            "0 as LI_DESCMX07, LI_DESCPD01, LI_DESCPD02, LI_DESCPD03, LI_DESCPD04, LI_DESCPD05, 0 as "
+            "LI_DESCPD06, "
+            "0 as LI_DESCPD07, PR_DESCRI2, PR_SIMILAR, PR_ORIGINAL, PR_NOME_IMAGEM, PR_STATUS, PR_LIBERADO, "
+            "PR_APLICACAO, PR_PAGCAT, f.FR_FANTASIA as FR_NOMFOR, LI_DESCAV, PR_GRUPO, PR_PESO, "
+            "PR_SAIRLISTA, "
+            "PR_CODLINFOR, pf.FR_FORCOD, CADASTRO, f.FR_ESTCONSISCLI, PR_QTDPRO2, PR_QTDPRO3, "
+            "FR_MOSTRASISCLI, %1 "
+            "FROM CADPRO LEFT JOIN PROFOR pf ON (PR_CODPRO = pf.FR_CODPRO) and (pf.FR_PREF = 'S') "
+            "LEFT JOIN CADFOR f ON pf.FR_CODFOR = f.FR_CODFOR LEFT JOIN CADLINFOR ON LI_CODLIN = "
+            "PR_CODLINFOR "
+            "WHERE Produto IS NOT NULL AND PR_LIBERADO = 'S'")
+            .arg(meses.join(QStringLiteral(", "))));
     loc.transaction();
     QSqlQuery insere(loc);
+    const int colunas = 40;
+    QStringList marcas;
+    for (int i = 0; i < colunas; ++i)
+        marcas.append(QStringLiteral("?"));
     insere.prepare(
-        QStringLiteral("INSERT INTO PRODUTOS (PRODUTO, COD_PRODUTO, DESCRICAO, UNIDADE, PRECO, PROMOCAO, "
-                       "ESTOQUE, GRUPO, LINHA, RAZAO_FOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        QStringLiteral(
+            "INSERT INTO PRODUTOS (PRODUTO, COD_PRODUTO, DESCRICAO, UNIDADE, EMBALAGEM, PRECO, "
+            "PROMOCAO, ESTOQUE, DISPONIVEL, DESCONTO01, DESCONTO02, DESCONTO03, DESCONTO04, "
+            "DESCONTO05, DESCONTO06, DESCONTO07, DESCONTO_MAX01, DESCONTO_MAX02, DESCONTO_MAX03, "
+            "DESCONTO_MAX04, DESCONTO_MAX05, DESCONTO_MAX06, DESCONTO_MAX07, DESCRICAO2, PR_SIMILAR, "
+            "COD_ORIGINAL, NOME_IMAGEM, STATUS, LIBERADO, APLICACAO, PAGINA_CATALOGO, RAZAO_FOR, "
+            "DESCONTO_AVISTA, GRUPO, PESO, SAIR_LISTA, LINHA, MONTADORA, CADASTRO, ESTCON) "
+            "VALUES (%1)")
+            .arg(marcas.join(QStringLiteral(", "))));
     int linhas = 0;
     while (le.next()) {
-        for (int i = 0; i < 10; ++i)
-            insere.bindValue(i, i == 3               ? QVariant(le.value(i).toString().left(3))
-                                : (i == 7 || i == 8) ? QVariant(le.value(i).toString().toInt())
-                                                     : le.value(i));
-        insere.exec();
+        // The unit is cut to its column and the coded group and line become
+        // numbers, as the local columns need; the rest goes as read.
+        for (int i = 0; i < colunas; ++i)
+            insere.bindValue(i, i == 3                 ? QVariant(le.value(i).toString().left(3))
+                                : (i == 33 || i == 36) ? QVariant(le.value(i).toString().toInt())
+                                                       : le.value(i));
+        if (!insere.exec())
+            throw ErroSistema(Banco::textoErro(insere.lastError()));
         ++linhas;
     }
     loc.commit();
@@ -162,16 +194,26 @@ int main(int argc, char *argv[])
         Sincronizador::Resultado r = Sincronizador(saida).registraInicial("DEMO", "1234");
         medida("registro inicial", relogio,
                r == Sincronizador::Resultado::Confirmado ? "confirmado" : "FALHOU");
+        if (qEnvironmentVariable("BENCH_SYNC_ATE") == QLatin1String("registro"))
+            return 0;
 
-        Banco::Consulta altera("bench-servidor");
+        // Every product changes, as in an annual price increase. Reading the
+        // table once afterwards clears the old row versions, as the
+        // distributor's server does on its own well before a customer asks.
+        Banco::Consulta altera("bench-servidor"), varre("bench-servidor");
         altera.sql({"UPDATE CADPRO SET PR_PRECO = PR_PRECO * 1.1, ALTERACAO = CURRENT_TIMESTAMP"});
+        varre.sql({"SELECT COUNT(*) FROM CADPRO"});
         altera.executa();
+        varre.abre();
+        varre.fecha();
         relogio.start();
         r = Sincronizador(saida).atualizaPrecos();
         medida("preços (todos alterados)", relogio,
                r == Sincronizador::Resultado::Confirmado ? "confirmado" : "FALHOU");
 
         altera.executa();
+        varre.abre();
+        varre.fecha();
         relogio.start();
         r = Sincronizador(saida).geraBase();
         medida("base (todos alterados)", relogio,

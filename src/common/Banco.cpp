@@ -230,8 +230,9 @@ void Consulta::executa()
         lancaErro();
     }
     // The driver counts rows of DML only (it warns on SET GENERATOR and DDL).
-    static const QRegularExpression dml(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE|UPDATE OR INSERT)\\b"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dml(
+        QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE|UPDATE OR INSERT)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
     m_linhasAfetadas = dml.match(textoSql()).hasMatch() ? m_query.numRowsAffected() : -1;
     m_ativa = true;
     fecha();
@@ -276,6 +277,61 @@ QVariant Consulta::campo(const QString &nome) const
 bool Consulta::campoNulo(const QString &nome) const
 {
     return campo(nome).isNull();
+}
+
+Comando::Comando(const QString &conexao, const QString &sql)
+    : m_conexao(conexao)
+    , m_sql(sql)
+{
+}
+
+void Comando::liga(int posicao, const QVariant &valor)
+{
+    if (posicao >= m_valores.size()) {
+        m_valores.resize(posicao + 1);
+        m_mudou.resize(posicao + 1, true);
+    }
+    QVariant &atual = m_valores[posicao];
+    // Same type and nullness first: QVariant compares 1.0 and "1" equal.
+    if (atual.metaType() == valor.metaType() && atual.isNull() == valor.isNull() && atual == valor)
+        return;
+    atual = valor;
+    m_mudou[posicao] = true;
+}
+
+void Comando::prepara()
+{
+    const quint64 geracao = geracaoTransacao(m_conexao);
+    if (m_preparada && m_geracao == geracao)
+        return;
+    m_query = QSqlQuery(QSqlDatabase::database(m_conexao, false));
+    m_query.setForwardOnly(true);
+    if (!m_query.prepare(m_sql))
+        throw ErroSistema(textoErro(m_query.lastError()));
+    m_preparada = true;
+    m_geracao = geracao;
+    // A new statement has nothing bound yet.
+    m_mudou.fill(true);
+}
+
+void Comando::executa()
+{
+    prepara();
+    for (int i = 0; i < m_valores.size(); ++i) {
+        if (m_mudou[i]) {
+            m_query.bindValue(i, m_valores.at(i));
+            m_mudou[i] = false;
+        }
+    }
+    if (!m_query.exec()) {
+        m_preparada = false;
+        throw ErroSistema(textoErro(m_query.lastError()));
+    }
+}
+
+int Comando::linhasAfetadas()
+{
+    return m_query.numRowsAffected();
 }
 
 namespace {

@@ -105,6 +105,35 @@ private:
     bool m_leuAlguma = false;
 };
 
+// A statement with positional parameters ("?"), for the loops that copy a
+// catalogue: nothing is looked up by name per row. Like Consulta it follows
+// the transactions of its connection; errors throw ErroSistema.
+class Comando {
+public:
+    Comando(const QString &conexao, const QString &sql);
+    Comando(const Comando &) = delete;
+    Comando &operator=(const Comando &) = delete;
+
+    // Value of the parameter at posicao (0 for the first "?"). Values stay
+    // bound until replaced; one equal to the bound one is not bound again
+    // (a copy repeats most values from row to row).
+    void liga(int posicao, const QVariant &valor);
+    void executa();
+    // Rows changed by the last executa() (INSERT, UPDATE or DELETE).
+    int linhasAfetadas();
+
+private:
+    void prepara();
+
+    QString m_conexao;
+    QString m_sql;
+    QVariantList m_valores;
+    QList<bool> m_mudou;
+    QSqlQuery m_query;
+    bool m_preparada = false;
+    quint64 m_geracao = 0;
+};
+
 // One transaction per connection. QSqlDatabase cannot tell whether one is
 // running, so the state is kept here, per connection name: every Transacao of
 // the same connection sees the same state, and inicia() starts one only when

@@ -1,11 +1,13 @@
 #include "JanelaSincronizacao.h"
 
+#include "AnimacaoTerra.h"
 #include "Funcoes_f.h"
 #include "Globais.h"
 #include "Mensagens.h"
 #include "ProcessaEventos.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -55,7 +57,7 @@ TJanelaSincronizacao::TJanelaSincronizacao(const QString &nome, const QString &t
     Gauge1 = new QProgressBar(this);
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     Gauge1->hide();
-    anTerra = new QLabel(this);
+    anTerra = new AnimacaoTerra(this);
     anTerra->setObjectName(QStringLiteral("anTerra"));
     anTerra->hide();
     sbAtualiza = new QToolButton(this);
@@ -75,7 +77,10 @@ TJanelaSincronizacao::TJanelaSincronizacao(const QString &nome, const QString &t
     layout->addWidget(Label1);
     layout->addWidget(Memo1, 1);
     layout->addWidget(pbProgresso);
-    layout->addWidget(lbInformacao);
+    auto *aguarde = new QHBoxLayout;
+    aguarde->addWidget(anTerra);
+    aguarde->addWidget(lbInformacao, 1);
+    layout->addLayout(aguarde);
     layout->addWidget(Gauge1);
     layout->addWidget(StatusBar1);
     resize(520, 380);

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class AnimacaoTerra;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -11,7 +12,7 @@ class QStatusBar;
 class QToolButton;
 
 // The window both download screens share: a log of the run, a progress bar,
-// the "Aguarde..." label, the package gauge and the hidden entry button. The
+// the "Aguarde..." label with the turning globe, the package gauge and the hidden entry button. The
 // run starts when sbAtualizaClick is called; the window closes itself after
 // the commit and stays open after an early end or a failure. It cannot be
 // closed while a run is under way.
@@ -33,7 +34,7 @@ public:
     QProgressBar *pbProgresso;
     QLabel *lbInformacao;
     QProgressBar *Gauge1;
-    QLabel *anTerra;
+    AnimacaoTerra *anTerra;
     QToolButton *sbAtualiza;
     QLabel *lbCtrlA;
     QLabel *lbAtualizar;

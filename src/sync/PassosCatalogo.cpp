@@ -2,12 +2,15 @@
 
 #include "Banco.h"
 #include "Globais.h"
+#include "LeituraParalela.h"
 #include "ProcessaEventos.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <optional>
 
 namespace {
 
@@ -21,42 +24,113 @@ QVariant textoNulo()
     return QVariant(QMetaType::fromType<QString>());
 }
 
-QStringList colunasDesconto(const QString &prefixo)
+// Local product columns a run writes.
+enum ColunaProduto {
+    cProduto,
+    cCodProduto,
+    cDescricao,
+    cUnidade,
+    cEmbalagem,
+    cPreco,
+    cPromocao,
+    cEstoque,
+    cDisponivel,
+    cDesconto1,
+    cDescontoMax1 = cDesconto1 + 7,
+    cDescricao2 = cDescontoMax1 + 7,
+    cSimilar,
+    cCodOriginal,
+    cNomeImagem,
+    cStatus,
+    cLiberado,
+    cAplicacao,
+    cPaginaCatalogo,
+    cCodProdutoFor,
+    cRazaoFor,
+    cDescontoAvista,
+    cGrupo,
+    cPeso,
+    cSairLista,
+    cLinha,
+    cMontadora,
+    cCadastro,
+    cInfoComplementar,
+    cEstcon,
+    kColunasProduto
+};
+
+const char *const kNomesColunaProduto[] = {
+    "PRODUTO",          "COD_PRODUTO",     "DESCRICAO",       "UNIDADE",
+    "EMBALAGEM",        "PRECO",           "PROMOCAO",        "ESTOQUE",
+    "DISPONIVEL",       "DESCONTO01",      "DESCONTO02",      "DESCONTO03",
+    "DESCONTO04",       "DESCONTO05",      "DESCONTO06",      "DESCONTO07",
+    "DESCONTO_MAX01",   "DESCONTO_MAX02",  "DESCONTO_MAX03",  "DESCONTO_MAX04",
+    "DESCONTO_MAX05",   "DESCONTO_MAX06",  "DESCONTO_MAX07",  "DESCRICAO2",
+    "PR_SIMILAR",       "COD_ORIGINAL",    "NOME_IMAGEM",     "STATUS",
+    "LIBERADO",         "APLICACAO",       "PAGINA_CATALOGO", "COD_PRODUTO_FOR",
+    "RAZAO_FOR",        "DESCONTO_AVISTA", "GRUPO",           "PESO",
+    "SAIR_LISTA",       "LINHA",           "MONTADORA",       "CADASTRO",
+    "INFOCOMPLEMENTAR", "ESTCON"};
+static_assert(std::size(kNomesColunaProduto) == kColunasProduto);
+
+using ColunasProduto = QList<ColunaProduto>;
+
+ColunasProduto colunasDesconto(ColunaProduto primeira)
 {
-    QStringList c;
-    for (int n = 1; n <= 7; ++n)
-        c.append(prefixo + QString::number(n));
+    ColunasProduto c;
+    for (int n = 0; n < 7; ++n)
+        c.append(ColunaProduto(primeira + n));
     return c;
 }
 
 // Local product columns in insert order.
-QStringList colunasProduto(Fluxo fluxo)
+ColunasProduto colunasProduto(Fluxo fluxo)
 {
-    QStringList c = {"PRODUTO", "COD_PRODUTO", "DESCRICAO", "UNIDADE",   "EMBALAGEM",
-                     "PRECO",   "PROMOCAO",    "ESTOQUE",   "DISPONIVEL"};
-    c += colunasDesconto("DESCONTO0");
-    c += colunasDesconto("DESCONTO_MAX0");
-    c += QStringList{"DESCRICAO2", "PR_SIMILAR", "COD_ORIGINAL", "NOME_IMAGEM",
-                     "STATUS",     "LIBERADO",   "APLICACAO",    "PAGINA_CATALOGO"};
+    ColunasProduto c = {cProduto, cCodProduto, cDescricao, cUnidade,   cEmbalagem,
+                        cPreco,   cPromocao,   cEstoque,   cDisponivel};
+    c += colunasDesconto(cDesconto1);
+    c += colunasDesconto(cDescontoMax1);
+    c += ColunasProduto{cDescricao2, cSimilar,  cCodOriginal, cNomeImagem,
+                        cStatus,     cLiberado, cAplicacao,   cPaginaCatalogo};
     if (fluxo != Fluxo::Inicial)
-        c.append("COD_PRODUTO_FOR");
-    c += QStringList{"RAZAO_FOR", "DESCONTO_AVISTA", "GRUPO", "PESO", "SAIR_LISTA", "LINHA"};
+        c.append(cCodProdutoFor);
+    c += ColunasProduto{cRazaoFor, cDescontoAvista, cGrupo, cPeso, cSairLista, cLinha};
     if (fluxo != Fluxo::Precos)
-        c += QStringList{"MONTADORA", "CADASTRO"};
+        c += ColunasProduto{cMontadora, cCadastro};
     if (fluxo == Fluxo::Base)
-        c.append("INFOCOMPLEMENTAR");
-    c.append("ESTCON");
+        c.append(cInfoComplementar);
+    c.append(cEstcon);
     return c;
 }
 
 // Columns the price refresh changes on a product it already has.
-QStringList colunasPreco()
+ColunasProduto colunasPreco()
 {
-    QStringList c = {"COD_PRODUTO", "EMBALAGEM", "PRECO", "PROMOCAO", "ESTOQUE"};
-    c += colunasDesconto("DESCONTO0");
-    c += colunasDesconto("DESCONTO_MAX0");
-    c += QStringList{"DESCONTO_AVISTA", "SAIR_LISTA", "LINHA", "ESTCON"};
+    ColunasProduto c = {cCodProduto, cEmbalagem, cPreco, cPromocao, cEstoque};
+    c += colunasDesconto(cDesconto1);
+    c += colunasDesconto(cDescontoMax1);
+    c += ColunasProduto{cDescontoAvista, cSairLista, cLinha, cEstcon};
     return c;
+}
+
+QString sqlInsertProduto(const ColunasProduto &colunas)
+{
+    QStringList nomes, params;
+    for (ColunaProduto c : colunas) {
+        nomes.append(QLatin1String(kNomesColunaProduto[c]));
+        params.append(QStringLiteral("?"));
+    }
+    return QStringLiteral("INSERT INTO PRODUTOS (%1) VALUES (%2)")
+        .arg(nomes.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
+// The key goes last, after the columns.
+QString sqlUpdateProduto(const ColunasProduto &colunas)
+{
+    QStringList sets;
+    for (ColunaProduto c : colunas)
+        sets.append(QLatin1String(kNomesColunaProduto[c]) + QStringLiteral(" = ?"));
+    return QStringLiteral("UPDATE PRODUTOS SET %1 WHERE PRODUTO = ?").arg(sets.join(QStringLiteral(", ")));
 }
 
 QStringList sqlInsert(const QString &tabela, const QStringList &colunas)
@@ -66,16 +140,6 @@ QStringList sqlInsert(const QString &tabela, const QStringList &colunas)
         params.append(QLatin1Char(':') + c);
     return {QStringLiteral("INSERT INTO %1(%2)").arg(tabela, colunas.join(QStringLiteral(", "))),
             QStringLiteral("     VALUES(%1)").arg(params.join(QStringLiteral(", ")))};
-}
-
-QStringList sqlUpdateProduto(const QStringList &colunas)
-{
-    QStringList sets;
-    for (const QString &c : colunas)
-        if (c != QLatin1String("PRODUTO"))
-            sets.append(QStringLiteral("%1 = :%1").arg(c));
-    return {QStringLiteral("UPDATE PRODUTOS SET ") + sets.join(QStringLiteral(", ")),
-            QStringLiteral(" WHERE Produto = :PRODUTO")};
 }
 
 void ligaParametros(Consulta &qr, const QStringList &colunas, const QVariantMap &valores)
@@ -131,12 +195,9 @@ public:
         , m_lote(linhasPorLote)
     {
     }
-    void adiciona(const QVariantMap &valores)
+    // One value per column, in the columns' order.
+    void adiciona(const QVariantList &linha)
     {
-        QVariantList linha;
-        linha.reserve(m_colunas.size());
-        for (const QString &c : m_colunas)
-            linha.append(valores.value(c));
         m_pendentes.append(linha);
         if (m_pendentes.size() >= m_lote)
             envia();
@@ -205,47 +266,103 @@ private:
     quint64 m_geracao = 0;
 };
 
+// The server's product fields a run reads.
+enum CampoProduto {
+    fProduto,
+    fCodPro,
+    fEmbalagem,
+    fPreco,
+    fPreco3,
+    fQtd1,
+    fQtd2,
+    fQtd3,
+    fMes1,
+    fMes2,
+    fMes3,
+    fCodLinFor,
+    fDescMx1,
+    fDescAv = fDescMx1 + 7,
+    fSairLista,
+    fEstConsisCli,
+    fDescri,
+    fUniPro,
+    fDescri2,
+    fSimilar,
+    fOriginal,
+    fNomeImagem,
+    fStatus,
+    fLiberado,
+    fAplicacao,
+    fPagCat,
+    fForCod,
+    fNomFor,
+    fGrupo,
+    fPeso,
+    fCadastro,
+    fMostraSisCli,
+    fInfoComplementar,
+    kCamposProduto
+};
+
 } // namespace
 
-// Fields of the current row by name, looked up once per statement: a product
-// row has some fifty columns and is read a hundred thousand times.
+// Positions of the product fields in the current statement, looked up once: a
+// product row has some fifty columns and is read a hundred thousand times.
 class PassosCatalogo::Campos {
 public:
-    explicit Campos(Consulta &qr)
-        : m_query(qr.query())
+    Campos(const QSqlQuery &query, const QStringList &meses)
+        : m_query(query)
     {
+        QStringList nomes = {"PRODUTO",   "PR_CODPRO",  "PR_EMBALAGEM", "PR_PRECO",
+                             "PR_PRECO3", "PR_QTDPRO1", "PR_QTDPRO2",   "PR_QTDPRO3"};
+        nomes += meses;
+        nomes.append("PR_CODLINFOR");
+        for (int n = 1; n <= 7; ++n)
+            nomes.append(QStringLiteral("LI_DESCMX0%1").arg(n));
+        nomes += QStringList{"LI_DESCAV",      "PR_SAIRLISTA", "FR_ESTCONSISCLI", "PR_DESCRI",
+                             "PR_UNIPRO",      "PR_DESCRI2",   "PR_SIMILAR",      "PR_ORIGINAL",
+                             "PR_NOME_IMAGEM", "PR_STATUS",    "PR_LIBERADO",     "PR_APLICACAO",
+                             "PR_PAGCAT",      "FR_FORCOD",    "FR_NOMFOR",       "PR_GRUPO",
+                             "PR_PESO",        "CADASTRO",     "FR_MOSTRASISCLI", "PR_INFOCOMPLEMENTAR"};
+        Q_ASSERT(nomes.size() == kCamposProduto);
         const QSqlRecord registro = m_query.record();
-        for (int i = 0; i < registro.count(); ++i)
-            m_indices.insert(registro.fieldName(i).toUpper(), i);
+        for (int f = 0; f < kCamposProduto; ++f) {
+            m_nomes[f] = nomes[f];
+            m_indices[f] = registro.indexOf(nomes[f]);
+        }
     }
-    QVariant campo(const char *nome) const
+    QVariant campo(CampoProduto f) const
     {
-        const int i = m_indices.value(QString::fromLatin1(nome).toUpper(), -1);
-        if (i < 0)
-            throw ErroSistema(QStringLiteral("Coluna não encontrada: ") + QLatin1String(nome));
-        return m_query.value(i);
+        if (m_indices[f] < 0)
+            throw ErroSistema(QStringLiteral("Coluna não encontrada: ") + m_nomes[f]);
+        return m_query.value(m_indices[f]);
     }
-    QVariant campo(const QString &nome) const { return campo(nome.toLatin1().constData()); }
-    template <typename N>
-    double numero(const N &nome) const
-    {
-        return Banco::comoNumero(campo(nome));
-    }
-    template <typename N>
-    int inteiro(const N &nome) const
-    {
-        return Banco::comoInteiro(campo(nome));
-    }
-    template <typename N>
-    QString texto(const N &nome) const
-    {
-        return Banco::comoTexto(campo(nome));
-    }
+    double numero(CampoProduto f) const { return Banco::comoNumero(campo(f)); }
+    int inteiro(CampoProduto f) const { return Banco::comoInteiro(campo(f)); }
+    QString texto(CampoProduto f) const { return Banco::comoTexto(campo(f)); }
 
 private:
-    QSqlQuery &m_query;
-    QHash<QString, int> m_indices;
+    const QSqlQuery &m_query;
+    std::array<int, kCamposProduto> m_indices;
+    std::array<QString, kCamposProduto> m_nomes;
 };
+
+struct PassosCatalogo::Linha {
+    std::array<QVariant, kColunasProduto> valores;
+    QVariant &operator[](ColunaProduto c) { return valores[c]; }
+    const QVariant &operator[](ColunaProduto c) const { return valores[c]; }
+};
+
+namespace {
+
+// Binds the row's columns in order, from the first parameter.
+void liga(Banco::Comando &comando, const ColunasProduto &colunas, const PassosCatalogo::Linha &linha)
+{
+    for (int i = 0; i < colunas.size(); ++i)
+        comando.liga(i, linha[colunas[i]]);
+}
+
+} // namespace
 
 PassosCatalogo::PassosCatalogo(ContextoSincronizacao &contexto)
     : m_ctx(contexto)
@@ -319,68 +436,60 @@ void PassosCatalogo::grupos()
     m_ctx.saida->progresso(0);
 }
 
-QVariantMap PassosCatalogo::linhaProduto(const Campos &qr, const Campos *estoque) const
+void PassosCatalogo::linhaProduto(const Campos &qr, bool completa, Linha &v) const
 {
-    const Campos &e = estoque ? *estoque : qr;
     const Fluxo fluxo = m_ctx.fluxo;
-    QVariantMap v;
-    v["PRODUTO"] = qr.inteiro("Produto");
-    v["COD_PRODUTO"] = qr.texto("PR_CODPRO");
-    v["EMBALAGEM"] = qr.numero("PR_EMBALAGEM");
-    v["PRECO"] = qMax(0.0, qr.numero("PR_PRECO"));
-    v["PROMOCAO"] = qMax(0.0, qr.numero("PR_PRECO3"));
-    double estoqueTotal = e.numero("PR_QTDPRO1");
-    if (distribuidor("VALTRESA"))
-        estoqueTotal += e.numero("PR_QTDPRO2") + e.numero("PR_QTDPRO3");
-    v["ESTOQUE"] = estoqueTotal;
-    const double base = fluxo == Fluxo::Base ? estoqueTotal : e.numero("PR_QTDPRO1");
-    v["DISPONIVEL"] =
-        QString(disponivel(base, e.numero(m_meses[0]), e.numero(m_meses[1]), e.numero(m_meses[2]))
-                    ? QStringLiteral("T")
-                    : QStringLiteral("F"));
+    v[cProduto] = qr.inteiro(fProduto);
+    v[cCodProduto] = qr.texto(fCodPro);
+    v[cEmbalagem] = qr.numero(fEmbalagem);
+    v[cPreco] = qMax(0.0, qr.numero(fPreco));
+    v[cPromocao] = qMax(0.0, qr.numero(fPreco3));
+    double estoqueTotal = qr.numero(fQtd1);
+    if (m_valtresa)
+        estoqueTotal += qr.numero(fQtd2) + qr.numero(fQtd3);
+    v[cEstoque] = estoqueTotal;
+    const double base = fluxo == Fluxo::Base ? estoqueTotal : qr.numero(fQtd1);
+    v[cDisponivel] = disponivel(base, qr.numero(fMes1), qr.numero(fMes2), qr.numero(fMes3)) ? m_sim : m_nao;
     // The line's maximum discounts, which the customer discounts step then
     // overwrites (but for the lines TORVEL keeps): written at once.
-    const int linha = inteiroDeTexto(qr.texto("PR_CODLINFOR"));
-    const bool cliente =
-        m_descontosCliente.size() == 7 && !(distribuidor("TORVEL") && (linha == 220 || linha == 806));
-    for (int n = 1; n <= 7; ++n) {
-        const double valor =
-            cliente ? m_descontosCliente[n - 1] : qr.numero(QStringLiteral("LI_DESCMX0%1").arg(n));
-        v[QStringLiteral("DESCONTO0%1").arg(n)] = valor;
-        v[QStringLiteral("DESCONTO_MAX0%1").arg(n)] = valor;
+    const int linha = inteiroDeTexto(qr.texto(fCodLinFor));
+    const bool cliente = m_descontosCliente.size() == 7 && !(m_torvel && (linha == 220 || linha == 806));
+    for (int n = 0; n < 7; ++n) {
+        const QVariant valor =
+            cliente ? QVariant(m_descontosCliente[n]) : QVariant(qr.numero(CampoProduto(fDescMx1 + n)));
+        v[ColunaProduto(cDesconto1 + n)] = valor;
+        v[ColunaProduto(cDescontoMax1 + n)] = valor;
     }
-    v["DESCONTO_AVISTA"] = qr.texto("LI_DESCAV");
-    v["SAIR_LISTA"] = qr.texto("PR_SAIRLISTA");
-    v["LINHA"] = inteiroDeTexto(qr.texto("PR_CODLINFOR"));
-    v["ESTCON"] =
-        QString(e.texto("FR_ESTCONSISCLI") == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"));
+    v[cDescontoAvista] = qr.texto(fDescAv);
+    v[cSairLista] = qr.texto(fSairLista);
+    v[cLinha] = linha;
+    v[cEstcon] = qr.texto(fEstConsisCli) == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
     // The price refresh's own query carries prices and stock only; a product
     // new to the local copy is read again whole.
-    if (fluxo == Fluxo::Precos && !estoque)
-        return v;
-    v["DESCRICAO"] = qr.texto("PR_DESCRI");
-    v["UNIDADE"] = qr.texto("PR_UNIPRO").left(3);
-    v["DESCRICAO2"] = qr.texto("PR_DESCRI2");
-    v["PR_SIMILAR"] = qr.texto("PR_SIMILAR");
-    v["COD_ORIGINAL"] = qr.texto("PR_ORIGINAL");
-    v["NOME_IMAGEM"] = qr.texto("PR_NOME_IMAGEM");
-    v["STATUS"] = qr.texto("PR_STATUS");
-    v["LIBERADO"] = qr.texto("PR_LIBERADO");
-    v["APLICACAO"] = qr.texto("PR_APLICACAO");
-    v["PAGINA_CATALOGO"] = qr.texto("PR_PAGCAT");
+    if (!completa)
+        return;
+    v[cDescricao] = qr.texto(fDescri);
+    v[cUnidade] = qr.texto(fUniPro).left(3);
+    v[cDescricao2] = qr.texto(fDescri2);
+    v[cSimilar] = qr.texto(fSimilar);
+    v[cCodOriginal] = qr.texto(fOriginal);
+    v[cNomeImagem] = qr.texto(fNomeImagem);
+    v[cStatus] = qr.texto(fStatus);
+    v[cLiberado] = qr.texto(fLiberado);
+    v[cAplicacao] = qr.texto(fAplicacao);
+    v[cPaginaCatalogo] = qr.texto(fPagCat);
     // A supplier the distributor hides stays hidden, whatever the flow.
-    const bool mostra = qr.texto("FR_MOSTRASISCLI") == QLatin1String("S");
-    v["COD_PRODUTO_FOR"] = mostra ? QVariant(qr.texto("FR_FORCOD")) : textoNulo();
-    v["RAZAO_FOR"] = mostra ? QVariant(qr.texto("FR_NOMFOR")) : textoNulo();
-    v["GRUPO"] = inteiroDeTexto(qr.texto("PR_GRUPO"));
-    v["PESO"] = qr.numero("PR_PESO");
-    v["MONTADORA"] = textoNulo();
-    const QVariant cadastro = qr.campo("CADASTRO");
-    v["CADASTRO"] = cadastro.isNull() ? QVariant(QMetaType::fromType<QDateTime>())
-                                      : QVariant(QDateTime(Banco::comoData(cadastro), QTime(0, 0)));
+    const bool mostra = qr.texto(fMostraSisCli) == QLatin1String("S");
+    v[cCodProdutoFor] = mostra ? QVariant(qr.texto(fForCod)) : textoNulo();
+    v[cRazaoFor] = mostra ? QVariant(qr.texto(fNomFor)) : textoNulo();
+    v[cGrupo] = inteiroDeTexto(qr.texto(fGrupo));
+    v[cPeso] = qr.numero(fPeso);
+    v[cMontadora] = textoNulo();
+    const QVariant cadastro = qr.campo(fCadastro);
+    v[cCadastro] = cadastro.isNull() ? QVariant(QMetaType::fromType<QDateTime>())
+                                     : QVariant(QDateTime(Banco::comoData(cadastro), QTime(0, 0)));
     if (fluxo == Fluxo::Base)
-        v["INFOCOMPLEMENTAR"] = qr.texto("PR_INFOCOMPLEMENTAR");
-    return v;
+        v[cInfoComplementar] = qr.texto(fInfoComplementar);
 }
 
 void PassosCatalogo::produtos()
@@ -390,6 +499,8 @@ void PassosCatalogo::produtos()
     const QString filtro = fluxo == Fluxo::Inicial
                                ? QStringLiteral(" WHERE Produto IS NOT NULL AND PR_LIBERADO = 'S'")
                                : QStringLiteral(" WHERE Produto IS NOT NULL AND ALTERACAO > :Alteracao");
+    m_valtresa = distribuidor("VALTRESA");
+    m_torvel = distribuidor("TORVEL");
     {
         // Every flow runs the customer discounts right after its products.
         Consulta cli(kServidor);
@@ -404,22 +515,30 @@ void PassosCatalogo::produtos()
             m_descontosCliente.append(cli.numero(QStringLiteral("CL_DESCONTO0%1").arg(n)));
         cli.fecha();
     }
-    Consulta srv(kServidor);
     status("Verificando Produtos:");
     int maximo = 0;
+    // Rows are read and shaped in a thread of their own while this one writes.
+    std::optional<Campos> camposLidos;
+    auto converte = [this, completo, &camposLidos](const QSqlQuery &query, Linha &linha) {
+        if (!camposLidos)
+            camposLidos.emplace(query, m_meses);
+        linhaProduto(*camposLidos, completo, linha);
+    };
+    std::optional<LeituraParalela<Linha>> leitura;
     guardado(fluxo == Fluxo::Base, "Verificação dos Produtos não concluída", [&] {
-        srv.sql(selectProduto(fluxo, m_meses, completo) << filtro);
+        LeituraParalela<Linha>::Parametros parametros;
         if (fluxo != Fluxo::Inicial)
-            srv.param("Alteracao", m_ctx.dataCatalogo);
-        srv.abre();
+            parametros.append({QStringLiteral("Alteracao"), m_ctx.dataCatalogo});
+        leitura.emplace(kServidor,
+                        (selectProduto(fluxo, m_meses, completo) << filtro).join(QLatin1Char('\n')),
+                        parametros, converte);
         maximo = conta({"SELECT COUNT(Produto) as Qtde", "  FROM CADPRO", filtro}, fluxo != Fluxo::Inicial);
     });
     ok();
     m_ctx.saida->progressoMaximo(maximo);
 
-    const QStringList colunas = colunasProduto(fluxo);
-    Consulta insere(kLocal);
-    insere.sql(sqlInsert("PRODUTOS", colunas));
+    const ColunasProduto colunas = colunasProduto(fluxo);
+    Banco::Comando insere(kLocal, sqlInsertProduto(colunas));
     if (fluxo == Fluxo::Inicial) {
         guardado(true, "Apagar Produtos não concluída", [&] {
             Consulta apaga(kLocal);
@@ -429,54 +548,54 @@ void PassosCatalogo::produtos()
     }
     status("Atualizando Produtos:");
     int linhas = 0;
-    const Campos campos(srv);
+    Linha linha;
     if (fluxo == Fluxo::Inicial) {
-        // A product row is a few kilobytes of parameters: 16 rows stay well
-        // inside the engine's limit for one statement's input.
-        LoteInsercao lote(kLocal, QStringLiteral("PRODUTOS"), colunas, 16);
-        for (; !srv.eof(); srv.proximo()) {
-            lote.adiciona(linhaProduto(campos, nullptr));
+        while (leitura->proxima(linha)) {
+            liga(insere, colunas, linha);
+            insere.executa();
             linhaCopiada(linhas);
         }
-        lote.conclui();
     } else {
         // Update first; only a product the local copy lacks needs the code
         // check and an insert.
-        Consulta atualiza(kLocal), apagaCodigo(kLocal), releitura(kServidor);
-        const QStringList colunasAtualiza = fluxo == Fluxo::Base ? colunas : colunasPreco();
-        atualiza.sql(sqlUpdateProduto(colunasAtualiza));
+        const ColunasProduto colunasAtualiza = fluxo == Fluxo::Base ? colunas : colunasPreco();
+        Banco::Comando atualiza(kLocal, sqlUpdateProduto(colunasAtualiza));
+        Consulta apagaCodigo(kLocal), releitura(kServidor);
         apagaCodigo.sql({"DELETE FROM PRODUTOS", " WHERE COD_PRODUTO = :Cod_Produto"});
         if (fluxo == Fluxo::Precos)
             releitura.sql(selectProduto(fluxo, m_meses, true) << " WHERE PR_CODPRO = :PR_CODPRO");
-        for (; !srv.eof(); srv.proximo()) {
-            const QVariantMap linha = linhaProduto(campos, nullptr);
-            ligaParametros(atualiza, colunasAtualiza, linha);
-            atualiza.param("PRODUTO", linha["PRODUTO"]);
+        while (leitura->proxima(linha)) {
+            liga(atualiza, colunasAtualiza, linha);
+            atualiza.liga(int(colunasAtualiza.size()), linha[cProduto]);
             atualiza.executa();
             if (atualiza.linhasAfetadas() < 1) {
                 // The code may now belong to another server key.
-                apagaCodigo.param("Cod_Produto", linha["COD_PRODUTO"]);
+                apagaCodigo.param("Cod_Produto", linha[cCodProduto]);
                 apagaCodigo.executa();
                 if (fluxo == Fluxo::Precos) {
-                    releitura.param("PR_CODPRO", linha["COD_PRODUTO"]);
+                    releitura.param("PR_CODPRO", linha[cCodProduto]);
                     releitura.abre();
                     if (!releitura.eof()) {
-                        const Campos relidos(releitura);
-                        QVariantMap nova = linhaProduto(relidos, &campos);
-                        nova["PRODUTO"] = linha["PRODUTO"];
-                        ligaParametros(insere, colunas, nova);
+                        // The rest of the product as it stands now, with the
+                        // stock of the price query.
+                        Linha nova;
+                        linhaProduto(Campos(releitura.query(), m_meses), true, nova);
+                        nova[cProduto] = linha[cProduto];
+                        for (ColunaProduto c : {cEstoque, cDisponivel, cEstcon})
+                            nova[c] = linha[c];
+                        liga(insere, colunas, nova);
                         insere.executa();
                     }
                     releitura.fecha();
                 } else {
-                    ligaParametros(insere, colunas, linha);
+                    liga(insere, colunas, linha);
                     insere.executa();
                 }
             }
             linhaCopiada(linhas);
         }
     }
-    srv.fecha();
+    leitura.reset();
     ok();
     m_ctx.saida->progresso(0);
 }
@@ -484,22 +603,35 @@ void PassosCatalogo::produtos()
 void PassosCatalogo::codigosFornecedor()
 {
     const bool completo = m_ctx.fluxo == Fluxo::Inicial;
-    Consulta srv(kServidor), loc(kLocal);
+    // Product code and supplier code, read in a thread of their own.
+    using Codigos = QPair<QString, QString>;
+    std::optional<LeituraParalela<Codigos>> leitura;
+    auto converte = [](const QSqlQuery &query, Codigos &codigos) {
+        codigos = {Banco::comoTexto(query.value(0)), Banco::comoTexto(query.value(1))};
+    };
+    Consulta loc(kLocal);
     status("Verificando Produtos For:");
     int maximo = 0;
     guardado(true, "Verificação dos Produtos For não concluída", [&] {
         if (completo) {
             const QStringList corpo = {"  FROM PROFOR", " WHERE (FR_FORCOD IS NOT NULL) AND FR_FORCOD <> ''"};
-            srv.sql(QStringList{"SELECT FR_CODPRO, FR_FORCOD"} + corpo);
-            srv.abre();
+            leitura.emplace(kServidor,
+                            (QStringList{"SELECT FR_CODPRO, FR_FORCOD"} + corpo).join(QLatin1Char('\n')),
+                            LeituraParalela<Codigos>::Parametros(), converte);
             maximo = conta(QStringList{"SELECT COUNT(FR_CODPRO) as Qtde"} + corpo, false);
         } else {
             // Ordered by product, so each product's codes are replaced together.
-            srv.sql({"SELECT FR_CODPRO, FR_FORCOD", "  FROM PROFOR", " LEFT JOIN CADPRO",
-                     "   ON FR_CODPRO = PR_CODPRO", " WHERE (FR_FORCOD IS NOT NULL) AND FR_FORCOD <> ''",
-                     "   AND Produto IS NOT NULL AND ALTERACAO > :Alteracao", " ORDER BY FR_CODPRO"});
-            srv.param("Alteracao", m_ctx.dataCatalogo);
-            srv.abre();
+            const QStringList sql = {"SELECT FR_CODPRO, FR_FORCOD",
+                                     "  FROM PROFOR",
+                                     " LEFT JOIN CADPRO",
+                                     "   ON FR_CODPRO = PR_CODPRO",
+                                     " WHERE (FR_FORCOD IS NOT NULL) AND FR_FORCOD <> ''",
+                                     "   AND Produto IS NOT NULL AND ALTERACAO > :Alteracao",
+                                     " ORDER BY FR_CODPRO"};
+            leitura.emplace(
+                kServidor, sql.join(QLatin1Char('\n')),
+                LeituraParalela<Codigos>::Parametros{{QStringLiteral("Alteracao"), m_ctx.dataCatalogo}},
+                converte);
             maximo =
                 conta({"SELECT COUNT(FR_CODPRO) as Qtde", "  FROM PROFOR", "  LEFT JOIN CADPRO",
                        "    ON FR_CODPRO = PR_CODPRO", " WHERE (FR_FORCOD IS NOT NULL) AND FR_FORCOD <> ''",
@@ -518,29 +650,49 @@ void PassosCatalogo::codigosFornecedor()
     status("Atualizando Produtos For:");
     int linhas = 0;
     guardado(true, "Atualização dos Produtos For não concluída", [&] {
-        Consulta apaga(kLocal);
-        apaga.sql({"DELETE FROM PRODUTOS_FOR WHERE COD_PRODUTO = :COD_PRODUTO"});
-        const QStringList colunas = {QStringLiteral("COD_PRODUTO"), QStringLiteral("COD_PRODUTO_FOR")};
-        LoteInsercao lote(kLocal, QStringLiteral("PRODUTOS_FOR"), colunas, 64);
+        // Rows go in groups: first the old codes of the products seen for the
+        // first time in the group, then the group's new codes. Each product's
+        // old codes go once, before any of its new ones is written, even when
+        // the server sends its rows apart.
+        constexpr int kGrupo = 64;
+        Banco::Comando apaga(kLocal,
+                             QStringLiteral("DELETE FROM PRODUTOS_FOR WHERE COD_PRODUTO IN (%1)")
+                                 .arg(QStringList(kGrupo, QStringLiteral("?")).join(QStringLiteral(", "))));
+        LoteInsercao lote(kLocal, QStringLiteral("PRODUTOS_FOR"),
+                          {QStringLiteral("COD_PRODUTO"), QStringLiteral("COD_PRODUTO_FOR")}, kGrupo);
         QSet<QString> substituidos;
-        for (; !srv.eof(); srv.proximo()) {
-            const QString codigo = srv.texto("FR_CODPRO");
-            if (!completo && !substituidos.contains(codigo)) {
-                // Once per product, before any of its codes is queued.
-                substituidos.insert(codigo);
-                apaga.param("COD_PRODUTO", codigo);
+        QStringList aApagar;
+        QList<Codigos> grupo;
+        auto gravaGrupo = [&] {
+            if (!aApagar.isEmpty()) {
+                for (int i = 0; i < kGrupo; ++i)
+                    apaga.liga(i, i < aApagar.size() ? QVariant(aApagar[i]) : textoNulo());
                 try {
                     apaga.executa();
                 } catch (const ErroSistema &) {
                     // The new codes are added all the same.
                 }
+                aApagar.clear();
             }
-            lote.adiciona({{colunas[0], codigo}, {colunas[1], srv.texto("FR_FORCOD")}});
+            for (const Codigos &c : std::as_const(grupo))
+                lote.adiciona({c.first, c.second});
+            grupo.clear();
+        };
+        Codigos codigos;
+        while (leitura->proxima(codigos)) {
+            if (!completo && !substituidos.contains(codigos.first)) {
+                substituidos.insert(codigos.first);
+                aApagar.append(codigos.first);
+            }
+            grupo.append(codigos);
+            if (grupo.size() == kGrupo)
+                gravaGrupo();
             linhaCopiada(linhas);
         }
+        gravaGrupo();
         lote.conclui();
     });
-    srv.fecha();
+    leitura.reset();
     ok();
     m_ctx.saida->progresso(0);
 }
@@ -637,6 +789,11 @@ void ligaDescontos(Consulta &loc, const Consulta &origem, const QString &prefixo
 
 void PassosCatalogo::descontosCliente()
 {
+    // The first registration emptied the products and wrote every one of them
+    // with these very discounts (read in the same transaction): nothing is
+    // left to change.
+    if (m_ctx.fluxo == Fluxo::Inicial && m_descontosCliente.size() == 7)
+        return;
     Consulta srv(kServidor), loc(kLocal);
     srv.sql(
         {"SELECT CL_DESCONTO01, CL_DESCONTO02, CL_DESCONTO03, CL_DESCONTO04, CL_DESCONTO05, CL_DESCONTO06, "

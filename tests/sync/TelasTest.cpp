@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -84,8 +85,21 @@ TEST_F(Instalada, ArquivoDaDemoRegistraNoPrimeiroInicioEAtualizaComF12)
     auto *memo = janela->findChild<QPlainTextEdit *>("Memo1");
     ASSERT_TRUE(memo);
     QStringList log;
-    QObject::connect(memo, &QPlainTextEdit::textChanged, [&] { log = memo->toPlainText().split('\n'); });
+    // Halfway through, closing the window and starting another run are refused.
+    bool tentou = false, fechou = true;
+    QObject::connect(memo, &QPlainTextEdit::textChanged, [&] {
+        log = memo->toPlainText().split('\n');
+        if (!tentou && log.last() == "Atualizando Produtos:") {
+            tentou = true;
+            fechou = janela->close();
+            QMetaObject::invokeMethod(janela, "sbAtualizaClick");
+        }
+    });
     ASSERT_TRUE(QMetaObject::invokeMethod(janela, "sbAtualizaClick"));
+    EXPECT_TRUE(tentou);
+    EXPECT_FALSE(fechou);
+    EXPECT_EQ(log.filter(QRegularExpression("^Autenticando Cliente:")).size(), 1)
+        << log.join("\n").toStdString();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(janela) << gravador.textos().join(" | ").toStdString();
     EXPECT_TRUE(gravador.registros().isEmpty()) << gravador.textos().join(" | ").toStdString();
