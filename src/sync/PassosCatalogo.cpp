@@ -650,17 +650,18 @@ void PassosCatalogo::codigosFornecedor()
     status("Atualizando Produtos For:");
     int linhas = 0;
     guardado(true, "Atualização dos Produtos For não concluída", [&] {
-        // Rows go in groups: first the old codes of the products seen for the
-        // first time in the group, then the group's new codes. Each product's
-        // old codes go once, before any of its new ones is written, even when
-        // the server sends its rows apart.
+        // Rows go in groups: first the codes the group's products had before
+        // this run, then the group's new codes. A product's rows written by
+        // this very transaction are never deleted, so each product loses its
+        // old codes once, before any new one is written, even when the server
+        // sends its rows apart, and nothing grows with the catalogue.
         constexpr int kGrupo = 64;
         Banco::Comando apaga(kLocal,
-                             QStringLiteral("DELETE FROM PRODUTOS_FOR WHERE COD_PRODUTO IN (%1)")
+                             QStringLiteral("DELETE FROM PRODUTOS_FOR WHERE COD_PRODUTO IN (%1) "
+                                            "AND RDB$RECORD_VERSION <> CURRENT_TRANSACTION")
                                  .arg(QStringList(kGrupo, QStringLiteral("?")).join(QStringLiteral(", "))));
         LoteInsercao lote(kLocal, QStringLiteral("PRODUTOS_FOR"),
                           {QStringLiteral("COD_PRODUTO"), QStringLiteral("COD_PRODUTO_FOR")}, kGrupo);
-        QSet<QString> substituidos;
         QStringList aApagar;
         QList<Codigos> grupo;
         auto gravaGrupo = [&] {
@@ -680,10 +681,8 @@ void PassosCatalogo::codigosFornecedor()
         };
         Codigos codigos;
         while (leitura->proxima(codigos)) {
-            if (!completo && !substituidos.contains(codigos.first)) {
-                substituidos.insert(codigos.first);
+            if (!completo && !aApagar.contains(codigos.first))
                 aApagar.append(codigos.first);
-            }
             grupo.append(codigos);
             if (grupo.size() == kGrupo)
                 gravaGrupo();

@@ -219,10 +219,16 @@ TEST_F(Passos, RegrasDosDistribuidores)
 }
 
 // The codes of every changed product are replaced once, even when the
-// server's rows of two products come interleaved.
+// server's rows of two products come interleaved and when one product's rows
+// span more than one group of writes.
 TEST_F(Passos, CodigosDeFornecedorDosProdutosAlterados)
 {
     globaisRegistrados();
+    servidor("EXECUTE BLOCK AS DECLARE I INTEGER = 2; BEGIN WHILE (I <= 70) DO BEGIN "
+             "INSERT INTO CADFOR (FR_CODFOR, FR_FANTASIA) VALUES (100 + :I, 'F' || :I); "
+             "INSERT INTO PROFOR (FR_CODPRO, FR_CODFOR, FR_FORCOD, FR_PREF) VALUES ('A002', 100 + :I, 'H-' "
+             "|| :I, 'N'); "
+             "I = I + 1; END END");
     local("INSERT INTO PRODUTOS_FOR (COD_PRODUTO, COD_PRODUTO_FOR) VALUES ('A001', 'VELHO-1')");
     local("INSERT INTO PRODUTOS_FOR (COD_PRODUTO, COD_PRODUTO_FOR) VALUES ('A002', 'VELHO-2')");
     local("INSERT INTO PRODUTOS_FOR (COD_PRODUTO, COD_PRODUTO_FOR) VALUES ('A002', 'VELHO-3')");
@@ -235,15 +241,22 @@ TEST_F(Passos, CodigosDeFornecedorDosProdutosAlterados)
     PassosCatalogo(ctx).codigosFornecedor();
     confirma();
     // A001 did not change after the catalogue date: its codes stay.
-    EXPECT_EQ(linhasLocal("SELECT COD_PRODUTO, COD_PRODUTO_FOR FROM PRODUTOS_FOR ORDER BY 1, 2"),
-              (QStringList{"A001|VELHO-1", "A002|H-1", "Z999|INTACTO"}));
+    EXPECT_EQ(linhasLocal("SELECT COD_PRODUTO, COD_PRODUTO_FOR FROM PRODUTOS_FOR WHERE COD_PRODUTO <> 'A002' "
+                          "ORDER BY 1, 2"),
+              (QStringList{"A001|VELHO-1", "Z999|INTACTO"}));
+    EXPECT_EQ(linhasLocal(
+                  "SELECT COUNT(*), COUNT(DISTINCT COD_PRODUTO_FOR), MIN(COD_PRODUTO_FOR) FROM PRODUTOS_FOR "
+                  "WHERE COD_PRODUTO = 'A002'"),
+              QStringList{"70|70|H-1"});
 
     ctx.dataCatalogo = Banco::dataHoraMinima();
     inicia();
     PassosCatalogo(ctx).codigosFornecedor();
     confirma();
-    EXPECT_EQ(linhasLocal("SELECT COD_PRODUTO, COD_PRODUTO_FOR FROM PRODUTOS_FOR ORDER BY 1, 2"),
-              (QStringList{"A001|F-1", "A001|F-2", "A001|F-3", "A002|H-1", "Z999|INTACTO"}));
+    EXPECT_EQ(linhasLocal("SELECT COD_PRODUTO, COD_PRODUTO_FOR FROM PRODUTOS_FOR WHERE COD_PRODUTO <> 'A002' "
+                          "ORDER BY 1, 2"),
+              (QStringList{"A001|F-1", "A001|F-2", "A001|F-3", "Z999|INTACTO"}));
+    EXPECT_EQ(valorLocal("SELECT COUNT(*) FROM PRODUTOS_FOR WHERE COD_PRODUTO = 'A002'").toInt(), 70);
 }
 
 TEST_F(Passos, RegistroDeAcessoEDadosDaEmpresa)
