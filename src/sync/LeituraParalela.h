@@ -140,6 +140,8 @@ private:
                 erro = e.mensagem();
             } catch (const std::exception &e) {
                 erro = QString::fromLocal8Bit(e.what());
+            } catch (...) {
+                erro = QStringLiteral("Falha na leitura dos dados do servidor.");
             }
             db.close();
         }
