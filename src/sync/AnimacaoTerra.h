@@ -10,9 +10,6 @@ public:
     explicit AnimacaoTerra(QWidget *pai = nullptr);
 
     QSize sizeHint() const override { return {36, 36}; }
-    // Which of the frames is shown (0 to kQuadros - 1).
-    int quadro() const { return m_quadro; }
-    static constexpr int kQuadros = 12;
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
@@ -20,6 +17,7 @@ protected:
     void hideEvent(QHideEvent *evento) override;
 
 private:
+    static constexpr int kQuadros = 12;
     QTimer m_relogio;
     int m_quadro = 0;
 };
