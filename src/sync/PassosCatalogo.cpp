@@ -4,11 +4,9 @@
 #include "Globais.h"
 #include "LeituraParalela.h"
 #include "ProcessaEventos.h"
+#include "ProdutoLocal.h"
 
-#include <QHash>
-#include <QSet>
 #include <QSqlError>
-#include <QSqlRecord>
 
 #include <optional>
 
@@ -24,115 +22,6 @@ QVariant textoNulo()
     return QVariant(QMetaType::fromType<QString>());
 }
 
-// Local product columns a run writes.
-enum ColunaProduto {
-    cProduto,
-    cCodProduto,
-    cDescricao,
-    cUnidade,
-    cEmbalagem,
-    cPreco,
-    cPromocao,
-    cEstoque,
-    cDisponivel,
-    cDesconto1,
-    cDescontoMax1 = cDesconto1 + 7,
-    cDescricao2 = cDescontoMax1 + 7,
-    cSimilar,
-    cCodOriginal,
-    cNomeImagem,
-    cStatus,
-    cLiberado,
-    cAplicacao,
-    cPaginaCatalogo,
-    cCodProdutoFor,
-    cRazaoFor,
-    cDescontoAvista,
-    cGrupo,
-    cPeso,
-    cSairLista,
-    cLinha,
-    cMontadora,
-    cCadastro,
-    cInfoComplementar,
-    cEstcon,
-    kColunasProduto
-};
-
-const char *const kNomesColunaProduto[] = {
-    "PRODUTO",          "COD_PRODUTO",     "DESCRICAO",       "UNIDADE",
-    "EMBALAGEM",        "PRECO",           "PROMOCAO",        "ESTOQUE",
-    "DISPONIVEL",       "DESCONTO01",      "DESCONTO02",      "DESCONTO03",
-    "DESCONTO04",       "DESCONTO05",      "DESCONTO06",      "DESCONTO07",
-    "DESCONTO_MAX01",   "DESCONTO_MAX02",  "DESCONTO_MAX03",  "DESCONTO_MAX04",
-    "DESCONTO_MAX05",   "DESCONTO_MAX06",  "DESCONTO_MAX07",  "DESCRICAO2",
-    "PR_SIMILAR",       "COD_ORIGINAL",    "NOME_IMAGEM",     "STATUS",
-    "LIBERADO",         "APLICACAO",       "PAGINA_CATALOGO", "COD_PRODUTO_FOR",
-    "RAZAO_FOR",        "DESCONTO_AVISTA", "GRUPO",           "PESO",
-    "SAIR_LISTA",       "LINHA",           "MONTADORA",       "CADASTRO",
-    "INFOCOMPLEMENTAR", "ESTCON"};
-static_assert(std::size(kNomesColunaProduto) == kColunasProduto);
-
-using ColunasProduto = QList<ColunaProduto>;
-
-ColunasProduto colunasDesconto(ColunaProduto primeira)
-{
-    ColunasProduto c;
-    for (int n = 0; n < 7; ++n)
-        c.append(ColunaProduto(primeira + n));
-    return c;
-}
-
-// Local product columns in insert order.
-ColunasProduto colunasProduto(Fluxo fluxo)
-{
-    ColunasProduto c = {cProduto, cCodProduto, cDescricao, cUnidade,   cEmbalagem,
-                        cPreco,   cPromocao,   cEstoque,   cDisponivel};
-    c += colunasDesconto(cDesconto1);
-    c += colunasDesconto(cDescontoMax1);
-    c += ColunasProduto{cDescricao2, cSimilar,  cCodOriginal, cNomeImagem,
-                        cStatus,     cLiberado, cAplicacao,   cPaginaCatalogo};
-    if (fluxo != Fluxo::Inicial)
-        c.append(cCodProdutoFor);
-    c += ColunasProduto{cRazaoFor, cDescontoAvista, cGrupo, cPeso, cSairLista, cLinha};
-    if (fluxo != Fluxo::Precos)
-        c += ColunasProduto{cMontadora, cCadastro};
-    if (fluxo == Fluxo::Base)
-        c.append(cInfoComplementar);
-    c.append(cEstcon);
-    return c;
-}
-
-// Columns the price refresh changes on a product it already has.
-ColunasProduto colunasPreco()
-{
-    ColunasProduto c = {cCodProduto, cEmbalagem, cPreco, cPromocao, cEstoque};
-    c += colunasDesconto(cDesconto1);
-    c += colunasDesconto(cDescontoMax1);
-    c += ColunasProduto{cDescontoAvista, cSairLista, cLinha, cEstcon};
-    return c;
-}
-
-QString sqlInsertProduto(const ColunasProduto &colunas)
-{
-    QStringList nomes, params;
-    for (ColunaProduto c : colunas) {
-        nomes.append(QLatin1String(kNomesColunaProduto[c]));
-        params.append(QStringLiteral("?"));
-    }
-    return QStringLiteral("INSERT INTO PRODUTOS (%1) VALUES (%2)")
-        .arg(nomes.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
-}
-
-// The key goes last, after the columns.
-QString sqlUpdateProduto(const ColunasProduto &colunas)
-{
-    QStringList sets;
-    for (ColunaProduto c : colunas)
-        sets.append(QLatin1String(kNomesColunaProduto[c]) + QStringLiteral(" = ?"));
-    return QStringLiteral("UPDATE PRODUTOS SET %1 WHERE PRODUTO = ?").arg(sets.join(QStringLiteral(", ")));
-}
-
 QStringList sqlInsert(const QString &tabela, const QStringList &colunas)
 {
     QStringList params;
@@ -146,41 +35,6 @@ void ligaParametros(Consulta &qr, const QStringList &colunas, const QVariantMap 
 {
     for (const QString &c : colunas)
         qr.param(c, valores.value(c));
-}
-
-// The server's product columns, their joins and the month columns.
-QStringList selectProduto(Fluxo fluxo, const QStringList &meses, bool completo)
-{
-    QStringList l;
-    if (!completo) {
-        l << "SELECT Produto, PR_CODPRO, PR_EMBALAGEM,"
-          << "       PR_PRECO, PR_PRECO3, PR_QTDPRO1,"
-          << "       PR_SAIRLISTA,"
-          << "       PR_CODLINFOR,";
-    } else {
-        l << "SELECT Produto, PR_CODPRO, PR_DESCRI, PR_UNIPRO, PR_EMBALAGEM,"
-          << "       PR_PRECO, PR_PRECO3, PR_QTDPRO1,"
-          << "       PR_DESCRI2, PR_SIMILAR, PR_ORIGINAL, PR_NOME_IMAGEM,"
-          << QStringLiteral("       PR_STATUS, PR_LIBERADO, PR_APLICACAO, PR_PAGCAT, pf.FR_FORCOD, "
-                            "f.FR_FANTASIA as FR_NOMFOR, PR_GRUPO, PR_PESO, PR_SAIRLISTA, CADASTRO, "
-                            "FR_MOSTRASISCLI%1,")
-                 .arg(fluxo == Fluxo::Base ? QStringLiteral(", PR_INFOCOMPLEMENTAR") : QString())
-          << "       PR_CODLINFOR,";
-    }
-    l << "       LI_DESCPD01, LI_DESCPD02, LI_DESCPD03, LI_DESCPD04, LI_DESCPD05, 0 as LI_DESCPD06, 0 as "
-         "LI_DESCPD07,"
-      << "       LI_DESCMX01, LI_DESCMX02, LI_DESCMX03, LI_DESCMX04, LI_DESCMX05, 0 as LI_DESCMX06, 0 as "
-         "LI_DESCMX07,"
-      << "       LI_DESCAV, PR_QTDPRO2, PR_QTDPRO3, f.FR_ESTCONSISCLI,";
-    l << QStringLiteral("       %1").arg(meses.join(QStringLiteral(", ")));
-    l << "  FROM CADPRO"
-      << "  LEFT JOIN PROFOR pf"
-      << "    ON (PR_CODPRO = pf.FR_CODPRO) and (pf.FR_PREF = 'S')"
-      << "  LEFT JOIN CADFOR f"
-      << "    ON pf.FR_CODFOR = f.FR_CODFOR"
-      << "  LEFT JOIN CADLINFOR"
-      << "    ON LI_CODLIN = PR_CODLINFOR";
-    return l;
 }
 
 // Inserts rows several at a time: one EXECUTE BLOCK with the parameters of
@@ -266,102 +120,6 @@ private:
     quint64 m_geracao = 0;
 };
 
-// The server's product fields a run reads.
-enum CampoProduto {
-    fProduto,
-    fCodPro,
-    fEmbalagem,
-    fPreco,
-    fPreco3,
-    fQtd1,
-    fQtd2,
-    fQtd3,
-    fMes1,
-    fMes2,
-    fMes3,
-    fCodLinFor,
-    fDescMx1,
-    fDescAv = fDescMx1 + 7,
-    fSairLista,
-    fEstConsisCli,
-    fDescri,
-    fUniPro,
-    fDescri2,
-    fSimilar,
-    fOriginal,
-    fNomeImagem,
-    fStatus,
-    fLiberado,
-    fAplicacao,
-    fPagCat,
-    fForCod,
-    fNomFor,
-    fGrupo,
-    fPeso,
-    fCadastro,
-    fMostraSisCli,
-    fInfoComplementar,
-    kCamposProduto
-};
-
-} // namespace
-
-// Positions of the product fields in the current statement, looked up once: a
-// product row has some fifty columns and is read a hundred thousand times.
-class PassosCatalogo::Campos {
-public:
-    Campos(const QSqlQuery &query, const QStringList &meses)
-        : m_query(query)
-    {
-        QStringList nomes = {"PRODUTO",   "PR_CODPRO",  "PR_EMBALAGEM", "PR_PRECO",
-                             "PR_PRECO3", "PR_QTDPRO1", "PR_QTDPRO2",   "PR_QTDPRO3"};
-        nomes += meses;
-        nomes.append("PR_CODLINFOR");
-        for (int n = 1; n <= 7; ++n)
-            nomes.append(QStringLiteral("LI_DESCMX0%1").arg(n));
-        nomes += QStringList{"LI_DESCAV",      "PR_SAIRLISTA", "FR_ESTCONSISCLI", "PR_DESCRI",
-                             "PR_UNIPRO",      "PR_DESCRI2",   "PR_SIMILAR",      "PR_ORIGINAL",
-                             "PR_NOME_IMAGEM", "PR_STATUS",    "PR_LIBERADO",     "PR_APLICACAO",
-                             "PR_PAGCAT",      "FR_FORCOD",    "FR_NOMFOR",       "PR_GRUPO",
-                             "PR_PESO",        "CADASTRO",     "FR_MOSTRASISCLI", "PR_INFOCOMPLEMENTAR"};
-        Q_ASSERT(nomes.size() == kCamposProduto);
-        const QSqlRecord registro = m_query.record();
-        for (int f = 0; f < kCamposProduto; ++f) {
-            m_nomes[f] = nomes[f];
-            m_indices[f] = registro.indexOf(nomes[f]);
-        }
-    }
-    QVariant campo(CampoProduto f) const
-    {
-        if (m_indices[f] < 0)
-            throw ErroSistema(QStringLiteral("Coluna não encontrada: ") + m_nomes[f]);
-        return m_query.value(m_indices[f]);
-    }
-    double numero(CampoProduto f) const { return Banco::comoNumero(campo(f)); }
-    int inteiro(CampoProduto f) const { return Banco::comoInteiro(campo(f)); }
-    QString texto(CampoProduto f) const { return Banco::comoTexto(campo(f)); }
-
-private:
-    const QSqlQuery &m_query;
-    std::array<int, kCamposProduto> m_indices;
-    std::array<QString, kCamposProduto> m_nomes;
-};
-
-struct PassosCatalogo::Linha {
-    std::array<QVariant, kColunasProduto> valores;
-    QVariant &operator[](ColunaProduto c) { return valores[c]; }
-    const QVariant &operator[](ColunaProduto c) const { return valores[c]; }
-};
-
-namespace {
-
-// Binds the row's columns in order, from the first parameter.
-void liga(Banco::Comando &comando, const ColunasProduto &colunas, const PassosCatalogo::Linha &linha)
-{
-    for (int i = 0; i < colunas.size(); ++i)
-        comando.liga(i, linha[colunas[i]]);
-}
-
 } // namespace
 
 PassosCatalogo::PassosCatalogo(ContextoSincronizacao &contexto)
@@ -436,62 +194,6 @@ void PassosCatalogo::grupos()
     m_ctx.saida->progresso(0);
 }
 
-void PassosCatalogo::linhaProduto(const Campos &qr, bool completa, Linha &v) const
-{
-    const Fluxo fluxo = m_ctx.fluxo;
-    v[cProduto] = qr.inteiro(fProduto);
-    v[cCodProduto] = qr.texto(fCodPro);
-    v[cEmbalagem] = qr.numero(fEmbalagem);
-    v[cPreco] = qMax(0.0, qr.numero(fPreco));
-    v[cPromocao] = qMax(0.0, qr.numero(fPreco3));
-    double estoqueTotal = qr.numero(fQtd1);
-    if (m_valtresa)
-        estoqueTotal += qr.numero(fQtd2) + qr.numero(fQtd3);
-    v[cEstoque] = estoqueTotal;
-    const double base = fluxo == Fluxo::Base ? estoqueTotal : qr.numero(fQtd1);
-    v[cDisponivel] = disponivel(base, qr.numero(fMes1), qr.numero(fMes2), qr.numero(fMes3)) ? m_sim : m_nao;
-    // The line's maximum discounts, which the customer discounts step then
-    // overwrites (but for the lines TORVEL keeps): written at once.
-    const int linha = inteiroDeTexto(qr.texto(fCodLinFor));
-    const bool cliente = m_descontosCliente.size() == 7 && !(m_torvel && (linha == 220 || linha == 806));
-    for (int n = 0; n < 7; ++n) {
-        const QVariant valor =
-            cliente ? QVariant(m_descontosCliente[n]) : QVariant(qr.numero(CampoProduto(fDescMx1 + n)));
-        v[ColunaProduto(cDesconto1 + n)] = valor;
-        v[ColunaProduto(cDescontoMax1 + n)] = valor;
-    }
-    v[cDescontoAvista] = qr.texto(fDescAv);
-    v[cSairLista] = qr.texto(fSairLista);
-    v[cLinha] = linha;
-    v[cEstcon] = qr.texto(fEstConsisCli) == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
-    // The price refresh's own query carries prices and stock only; a product
-    // new to the local copy is read again whole.
-    if (!completa)
-        return;
-    v[cDescricao] = qr.texto(fDescri);
-    v[cUnidade] = qr.texto(fUniPro).left(3);
-    v[cDescricao2] = qr.texto(fDescri2);
-    v[cSimilar] = qr.texto(fSimilar);
-    v[cCodOriginal] = qr.texto(fOriginal);
-    v[cNomeImagem] = qr.texto(fNomeImagem);
-    v[cStatus] = qr.texto(fStatus);
-    v[cLiberado] = qr.texto(fLiberado);
-    v[cAplicacao] = qr.texto(fAplicacao);
-    v[cPaginaCatalogo] = qr.texto(fPagCat);
-    // A supplier the distributor hides stays hidden, whatever the flow.
-    const bool mostra = qr.texto(fMostraSisCli) == QLatin1String("S");
-    v[cCodProdutoFor] = mostra ? QVariant(qr.texto(fForCod)) : textoNulo();
-    v[cRazaoFor] = mostra ? QVariant(qr.texto(fNomFor)) : textoNulo();
-    v[cGrupo] = inteiroDeTexto(qr.texto(fGrupo));
-    v[cPeso] = qr.numero(fPeso);
-    v[cMontadora] = textoNulo();
-    const QVariant cadastro = qr.campo(fCadastro);
-    v[cCadastro] = cadastro.isNull() ? QVariant(QMetaType::fromType<QDateTime>())
-                                     : QVariant(QDateTime(Banco::comoData(cadastro), QTime(0, 0)));
-    if (fluxo == Fluxo::Base)
-        v[cInfoComplementar] = qr.texto(fInfoComplementar);
-}
-
 void PassosCatalogo::produtos()
 {
     const Fluxo fluxo = m_ctx.fluxo;
@@ -499,8 +201,6 @@ void PassosCatalogo::produtos()
     const QString filtro = fluxo == Fluxo::Inicial
                                ? QStringLiteral(" WHERE Produto IS NOT NULL AND PR_LIBERADO = 'S'")
                                : QStringLiteral(" WHERE Produto IS NOT NULL AND ALTERACAO > :Alteracao");
-    m_valtresa = distribuidor("VALTRESA");
-    m_torvel = distribuidor("TORVEL");
     {
         // Every flow runs the customer discounts right after its products.
         Consulta cli(kServidor);
@@ -518,15 +218,16 @@ void PassosCatalogo::produtos()
     status("Verificando Produtos:");
     int maximo = 0;
     // Rows are read and shaped in a thread of their own while this one writes.
-    std::optional<Campos> camposLidos;
-    auto converte = [this, completo, &camposLidos](const QSqlQuery &query, Linha &linha) {
+    const FormaProduto forma(fluxo, m_ctx.globais->xEmpresaNome, m_descontosCliente);
+    std::optional<CamposProduto> camposLidos;
+    auto converte = [this, completo, &forma, &camposLidos](const QSqlQuery &query, LinhaProduto &linha) {
         if (!camposLidos)
             camposLidos.emplace(query, m_meses);
-        linhaProduto(*camposLidos, completo, linha);
+        forma.linha(*camposLidos, completo, linha);
     };
-    std::optional<LeituraParalela<Linha>> leitura;
+    std::optional<LeituraParalela<LinhaProduto>> leitura;
     guardado(fluxo == Fluxo::Base, "Verificação dos Produtos não concluída", [&] {
-        LeituraParalela<Linha>::Parametros parametros;
+        LeituraParalela<LinhaProduto>::Parametros parametros;
         if (fluxo != Fluxo::Inicial)
             parametros.append({QStringLiteral("Alteracao"), m_ctx.dataCatalogo});
         leitura.emplace(kServidor,
@@ -548,7 +249,7 @@ void PassosCatalogo::produtos()
     }
     status("Atualizando Produtos:");
     int linhas = 0;
-    Linha linha;
+    LinhaProduto linha;
     if (fluxo == Fluxo::Inicial) {
         while (leitura->proxima(linha)) {
             liga(insere, colunas, linha);
@@ -578,8 +279,8 @@ void PassosCatalogo::produtos()
                     if (!releitura.eof()) {
                         // The rest of the product as it stands now, with the
                         // stock of the price query.
-                        Linha nova;
-                        linhaProduto(Campos(releitura.query(), m_meses), true, nova);
+                        LinhaProduto nova;
+                        forma.linha(CamposProduto(releitura.query(), m_meses), true, nova);
                         nova[cProduto] = linha[cProduto];
                         for (ColunaProduto c : {cEstoque, cDisponivel, cEstcon})
                             nova[c] = linha[c];

@@ -29,13 +29,7 @@ public:
     // Login: full copy; base download: every fourth run.
     void transportadoras();
 
-    // One local product row, column by column.
-    struct Linha;
-
 private:
-    class Campos;
-    // Prices, stock and discounts; with completa, the rest of the product too.
-    void linhaProduto(const Campos &qr, bool completa, Linha &linha) const;
     int conta(const QStringList &sql, bool comAlteracao);
     void copiaTransportadoras(bool completa);
     bool distribuidor(const char *nome) const;
@@ -46,9 +40,5 @@ private:
 
     ContextoSincronizacao &m_ctx;
     QStringList m_meses;
-    bool m_valtresa = false;
-    bool m_torvel = false;
     QList<double> m_descontosCliente;
-    const QVariant m_sim = QStringLiteral("T");
-    const QVariant m_nao = QStringLiteral("F");
 };

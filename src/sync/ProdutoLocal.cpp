@@ -1,0 +1,233 @@
+#include "ProdutoLocal.h"
+
+#include "Banco.h"
+#include "Erro.h"
+
+#include <QDateTime>
+#include <QSqlRecord>
+
+namespace {
+
+QVariant textoNulo()
+{
+    return QVariant(QMetaType::fromType<QString>());
+}
+
+const char *const kNomesColunaProduto[] = {
+    "PRODUTO",          "COD_PRODUTO",     "DESCRICAO",       "UNIDADE",
+    "EMBALAGEM",        "PRECO",           "PROMOCAO",        "ESTOQUE",
+    "DISPONIVEL",       "DESCONTO01",      "DESCONTO02",      "DESCONTO03",
+    "DESCONTO04",       "DESCONTO05",      "DESCONTO06",      "DESCONTO07",
+    "DESCONTO_MAX01",   "DESCONTO_MAX02",  "DESCONTO_MAX03",  "DESCONTO_MAX04",
+    "DESCONTO_MAX05",   "DESCONTO_MAX06",  "DESCONTO_MAX07",  "DESCRICAO2",
+    "PR_SIMILAR",       "COD_ORIGINAL",    "NOME_IMAGEM",     "STATUS",
+    "LIBERADO",         "APLICACAO",       "PAGINA_CATALOGO", "COD_PRODUTO_FOR",
+    "RAZAO_FOR",        "DESCONTO_AVISTA", "GRUPO",           "PESO",
+    "SAIR_LISTA",       "LINHA",           "MONTADORA",       "CADASTRO",
+    "INFOCOMPLEMENTAR", "ESTCON"};
+static_assert(std::size(kNomesColunaProduto) == kColunasProduto);
+
+ColunasProduto colunasDesconto(ColunaProduto primeira)
+{
+    ColunasProduto c;
+    for (int n = 0; n < 7; ++n)
+        c.append(ColunaProduto(primeira + n));
+    return c;
+}
+
+} // namespace
+
+ColunasProduto colunasProduto(Fluxo fluxo)
+{
+    ColunasProduto c = {cProduto, cCodProduto, cDescricao, cUnidade,   cEmbalagem,
+                        cPreco,   cPromocao,   cEstoque,   cDisponivel};
+    c += colunasDesconto(cDesconto1);
+    c += colunasDesconto(cDescontoMax1);
+    c += ColunasProduto{cDescricao2, cSimilar,  cCodOriginal, cNomeImagem,
+                        cStatus,     cLiberado, cAplicacao,   cPaginaCatalogo};
+    if (fluxo != Fluxo::Inicial)
+        c.append(cCodProdutoFor);
+    c += ColunasProduto{cRazaoFor, cDescontoAvista, cGrupo, cPeso, cSairLista, cLinha};
+    if (fluxo != Fluxo::Precos)
+        c += ColunasProduto{cMontadora, cCadastro};
+    if (fluxo == Fluxo::Base)
+        c.append(cInfoComplementar);
+    c.append(cEstcon);
+    return c;
+}
+
+ColunasProduto colunasPreco()
+{
+    ColunasProduto c = {cCodProduto, cEmbalagem, cPreco, cPromocao, cEstoque};
+    c += colunasDesconto(cDesconto1);
+    c += colunasDesconto(cDescontoMax1);
+    c += ColunasProduto{cDescontoAvista, cSairLista, cLinha, cEstcon};
+    return c;
+}
+
+QString sqlInsertProduto(const ColunasProduto &colunas)
+{
+    QStringList nomes, params;
+    for (ColunaProduto c : colunas) {
+        nomes.append(QLatin1String(kNomesColunaProduto[c]));
+        params.append(QStringLiteral("?"));
+    }
+    return QStringLiteral("INSERT INTO PRODUTOS (%1) VALUES (%2)")
+        .arg(nomes.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+}
+
+QString sqlUpdateProduto(const ColunasProduto &colunas)
+{
+    QStringList sets;
+    for (ColunaProduto c : colunas)
+        sets.append(QLatin1String(kNomesColunaProduto[c]) + QStringLiteral(" = ?"));
+    return QStringLiteral("UPDATE PRODUTOS SET %1 WHERE PRODUTO = ?").arg(sets.join(QStringLiteral(", ")));
+}
+
+QStringList selectProduto(Fluxo fluxo, const QStringList &meses, bool completo)
+{
+    QStringList l;
+    if (!completo) {
+        l << "SELECT Produto, PR_CODPRO, PR_EMBALAGEM,"
+          << "       PR_PRECO, PR_PRECO3, PR_QTDPRO1,"
+          << "       PR_SAIRLISTA,"
+          << "       PR_CODLINFOR,";
+    } else {
+        l << "SELECT Produto, PR_CODPRO, PR_DESCRI, PR_UNIPRO, PR_EMBALAGEM,"
+          << "       PR_PRECO, PR_PRECO3, PR_QTDPRO1,"
+          << "       PR_DESCRI2, PR_SIMILAR, PR_ORIGINAL, PR_NOME_IMAGEM,"
+          << QStringLiteral("       PR_STATUS, PR_LIBERADO, PR_APLICACAO, PR_PAGCAT, pf.FR_FORCOD, "
+                            "f.FR_FANTASIA as FR_NOMFOR, PR_GRUPO, PR_PESO, PR_SAIRLISTA, CADASTRO, "
+                            "FR_MOSTRASISCLI%1,")
+                 .arg(fluxo == Fluxo::Base ? QStringLiteral(", PR_INFOCOMPLEMENTAR") : QString())
+          << "       PR_CODLINFOR,";
+    }
+    l << "       LI_DESCPD01, LI_DESCPD02, LI_DESCPD03, LI_DESCPD04, LI_DESCPD05, 0 as LI_DESCPD06, 0 as "
+         "LI_DESCPD07,"
+      << "       LI_DESCMX01, LI_DESCMX02, LI_DESCMX03, LI_DESCMX04, LI_DESCMX05, 0 as LI_DESCMX06, 0 as "
+         "LI_DESCMX07,"
+      << "       LI_DESCAV, PR_QTDPRO2, PR_QTDPRO3, f.FR_ESTCONSISCLI,";
+    l << QStringLiteral("       %1").arg(meses.join(QStringLiteral(", ")));
+    l << "  FROM CADPRO"
+      << "  LEFT JOIN PROFOR pf"
+      << "    ON (PR_CODPRO = pf.FR_CODPRO) and (pf.FR_PREF = 'S')"
+      << "  LEFT JOIN CADFOR f"
+      << "    ON pf.FR_CODFOR = f.FR_CODFOR"
+      << "  LEFT JOIN CADLINFOR"
+      << "    ON LI_CODLIN = PR_CODLINFOR";
+    return l;
+}
+
+CamposProduto::CamposProduto(const QSqlQuery &query, const QStringList &meses)
+    : m_query(query)
+{
+    QStringList nomes = {"PRODUTO",   "PR_CODPRO",  "PR_EMBALAGEM", "PR_PRECO",
+                         "PR_PRECO3", "PR_QTDPRO1", "PR_QTDPRO2",   "PR_QTDPRO3"};
+    nomes += meses;
+    nomes.append("PR_CODLINFOR");
+    for (int n = 1; n <= 7; ++n)
+        nomes.append(QStringLiteral("LI_DESCMX0%1").arg(n));
+    nomes += QStringList{"LI_DESCAV",      "PR_SAIRLISTA", "FR_ESTCONSISCLI", "PR_DESCRI",
+                         "PR_UNIPRO",      "PR_DESCRI2",   "PR_SIMILAR",      "PR_ORIGINAL",
+                         "PR_NOME_IMAGEM", "PR_STATUS",    "PR_LIBERADO",     "PR_APLICACAO",
+                         "PR_PAGCAT",      "FR_FORCOD",    "FR_NOMFOR",       "PR_GRUPO",
+                         "PR_PESO",        "CADASTRO",     "FR_MOSTRASISCLI", "PR_INFOCOMPLEMENTAR"};
+    Q_ASSERT(nomes.size() == kCamposProduto);
+    const QSqlRecord registro = m_query.record();
+    for (int f = 0; f < kCamposProduto; ++f) {
+        m_nomes[f] = nomes[f];
+        m_indices[f] = registro.indexOf(nomes[f]);
+    }
+}
+
+QVariant CamposProduto::campo(CampoProduto f) const
+{
+    if (m_indices[f] < 0)
+        throw ErroSistema(QStringLiteral("Coluna não encontrada: ") + m_nomes[f]);
+    return m_query.value(m_indices[f]);
+}
+
+double CamposProduto::numero(CampoProduto f) const
+{
+    return Banco::comoNumero(campo(f));
+}
+
+int CamposProduto::inteiro(CampoProduto f) const
+{
+    return Banco::comoInteiro(campo(f));
+}
+
+QString CamposProduto::texto(CampoProduto f) const
+{
+    return Banco::comoTexto(campo(f));
+}
+
+void liga(Banco::Comando &comando, const ColunasProduto &colunas, const LinhaProduto &linha)
+{
+    for (int i = 0; i < colunas.size(); ++i)
+        comando.liga(i, linha[colunas[i]]);
+}
+
+FormaProduto::FormaProduto(Fluxo fluxo, const QString &distribuidor, const QList<double> &descontosCliente)
+    : m_fluxo(fluxo)
+    , m_valtresa(distribuidor == QLatin1String("VALTRESA"))
+    , m_torvel(distribuidor == QLatin1String("TORVEL"))
+    , m_descontosCliente(descontosCliente)
+{
+}
+
+void FormaProduto::linha(const CamposProduto &qr, bool completa, LinhaProduto &v) const
+{
+    const Fluxo fluxo = m_fluxo;
+    v[cProduto] = qr.inteiro(fProduto);
+    v[cCodProduto] = qr.texto(fCodPro);
+    v[cEmbalagem] = qr.numero(fEmbalagem);
+    v[cPreco] = qMax(0.0, qr.numero(fPreco));
+    v[cPromocao] = qMax(0.0, qr.numero(fPreco3));
+    double estoqueTotal = qr.numero(fQtd1);
+    if (m_valtresa)
+        estoqueTotal += qr.numero(fQtd2) + qr.numero(fQtd3);
+    v[cEstoque] = estoqueTotal;
+    const double base = fluxo == Fluxo::Base ? estoqueTotal : qr.numero(fQtd1);
+    v[cDisponivel] = disponivel(base, qr.numero(fMes1), qr.numero(fMes2), qr.numero(fMes3)) ? m_sim : m_nao;
+    // The line's maximum discounts, which the customer discounts step then
+    // overwrites (but for the lines TORVEL keeps): written at once.
+    const int linha = inteiroDeTexto(qr.texto(fCodLinFor));
+    const bool cliente = m_descontosCliente.size() == 7 && !(m_torvel && (linha == 220 || linha == 806));
+    for (int n = 0; n < 7; ++n) {
+        const QVariant valor =
+            cliente ? QVariant(m_descontosCliente[n]) : QVariant(qr.numero(CampoProduto(fDescMx1 + n)));
+        v[ColunaProduto(cDesconto1 + n)] = valor;
+        v[ColunaProduto(cDescontoMax1 + n)] = valor;
+    }
+    v[cDescontoAvista] = qr.texto(fDescAv);
+    v[cSairLista] = qr.texto(fSairLista);
+    v[cLinha] = linha;
+    v[cEstcon] = qr.texto(fEstConsisCli) == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
+    // The price refresh's own query carries prices and stock only; a product
+    // new to the local copy is read again whole.
+    if (!completa)
+        return;
+    v[cDescricao] = qr.texto(fDescri);
+    v[cUnidade] = qr.texto(fUniPro).left(3);
+    v[cDescricao2] = qr.texto(fDescri2);
+    v[cSimilar] = qr.texto(fSimilar);
+    v[cCodOriginal] = qr.texto(fOriginal);
+    v[cNomeImagem] = qr.texto(fNomeImagem);
+    v[cStatus] = qr.texto(fStatus);
+    v[cLiberado] = qr.texto(fLiberado);
+    v[cAplicacao] = qr.texto(fAplicacao);
+    v[cPaginaCatalogo] = qr.texto(fPagCat);
+    // A supplier the distributor hides stays hidden, whatever the flow.
+    const bool mostra = qr.texto(fMostraSisCli) == QLatin1String("S");
+    v[cCodProdutoFor] = mostra ? QVariant(qr.texto(fForCod)) : textoNulo();
+    v[cRazaoFor] = mostra ? QVariant(qr.texto(fNomFor)) : textoNulo();
+    v[cGrupo] = inteiroDeTexto(qr.texto(fGrupo));
+    v[cPeso] = qr.numero(fPeso);
+    v[cMontadora] = textoNulo();
+    const QVariant cadastro = qr.campo(fCadastro);
+    v[cCadastro] = cadastro.isNull() ? QVariant(QMetaType::fromType<QDateTime>())
+                                     : QVariant(QDateTime(Banco::comoData(cadastro), QTime(0, 0)));
+    if (fluxo == Fluxo::Base)
+        v[cInfoComplementar] = qr.texto(fInfoComplementar);
+}
