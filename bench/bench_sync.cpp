@@ -203,21 +203,20 @@ int main(int argc, char *argv[])
         Banco::Consulta altera("bench-servidor"), varre("bench-servidor");
         altera.sql({"UPDATE CADPRO SET PR_PRECO = PR_PRECO * 1.1, ALTERACAO = CURRENT_TIMESTAMP"});
         varre.sql({"SELECT COUNT(*) FROM CADPRO"});
-        altera.executa();
-        varre.abre();
-        varre.fecha();
-        relogio.start();
-        r = Sincronizador(saida).atualizaPrecos();
-        medida("preços (todos alterados)", relogio,
-               r == Sincronizador::Resultado::Confirmado ? "confirmado" : "FALHOU");
-
-        altera.executa();
-        varre.abre();
-        varre.fecha();
-        relogio.start();
-        r = Sincronizador(saida).geraBase();
-        medida("base (todos alterados)", relogio,
-               r == Sincronizador::Resultado::Confirmado ? "confirmado" : "FALHOU");
+        const struct {
+            const char *nome;
+            Sincronizador::Resultado (Sincronizador::*executa)();
+        } execucoes[] = {{"preços (todos alterados)", &Sincronizador::atualizaPrecos},
+                         {"base (todos alterados)", &Sincronizador::geraBase}};
+        for (const auto &e : execucoes) {
+            altera.executa();
+            varre.abre();
+            varre.fecha();
+            relogio.start();
+            Sincronizador sincronizador(saida);
+            r = (sincronizador.*e.executa)();
+            medida(e.nome, relogio, r == Sincronizador::Resultado::Confirmado ? "confirmado" : "FALHOU");
+        }
         Globais::instancia().encerraConexoes();
         Banco::removeConexao("bench-servidor");
     } catch (const ErroSistema &e) {

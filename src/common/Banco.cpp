@@ -143,6 +143,29 @@ QString comoTextoBlob(const QVariant &valor)
     return comoTexto(valor);
 }
 
+namespace {
+
+// The driver binds a statement to the transaction that was current when it
+// was prepared (the connection's own, or one of the statement's): a statement
+// is prepared again, as the connection is now, whenever a transaction started
+// or ended there since. True when it was.
+bool preparaNaTransacaoAtual(const QString &conexao, const QString &sql, QSqlQuery &query, bool &preparada,
+                             quint64 &geracao)
+{
+    const quint64 atual = geracaoTransacao(conexao);
+    if (preparada && geracao == atual)
+        return false;
+    query = QSqlQuery(QSqlDatabase::database(conexao, false));
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw ErroSistema(textoErro(query.lastError()));
+    preparada = true;
+    geracao = atual;
+    return true;
+}
+
+} // namespace
+
 Consulta::Consulta(const QString &conexao)
     : m_conexao(conexao)
     , m_query(QSqlDatabase::database(conexao, false))
@@ -184,18 +207,7 @@ void Consulta::param(const QString &nome, const QVariant &valor)
 
 void Consulta::prepara()
 {
-    const quint64 geracao = geracaoTransacao(m_conexao);
-    if (m_preparada && m_geracao == geracao)
-        return;
-    // The driver binds a statement to the transaction that was current when it
-    // was prepared (the connection's own, or one of the statement's); a new
-    // statement follows the connection as it is now.
-    m_query = QSqlQuery(QSqlDatabase::database(m_conexao, false));
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(textoSql()))
-        lancaErro();
-    m_preparada = true;
-    m_geracao = geracao;
+    preparaNaTransacaoAtual(m_conexao, textoSql(), m_query, m_preparada, m_geracao);
 }
 
 void Consulta::lancaErro() const
@@ -301,17 +313,9 @@ void Comando::liga(int posicao, const QVariant &valor)
 
 void Comando::prepara()
 {
-    const quint64 geracao = geracaoTransacao(m_conexao);
-    if (m_preparada && m_geracao == geracao)
-        return;
-    m_query = QSqlQuery(QSqlDatabase::database(m_conexao, false));
-    m_query.setForwardOnly(true);
-    if (!m_query.prepare(m_sql))
-        throw ErroSistema(textoErro(m_query.lastError()));
-    m_preparada = true;
-    m_geracao = geracao;
     // A new statement has nothing bound yet.
-    m_mudou.fill(true);
+    if (preparaNaTransacaoAtual(m_conexao, m_sql, m_query, m_preparada, m_geracao))
+        m_mudou.fill(true);
 }
 
 void Comando::executa()

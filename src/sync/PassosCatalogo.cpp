@@ -6,8 +6,6 @@
 #include "ProcessaEventos.h"
 #include "ProdutoLocal.h"
 
-#include <QSqlError>
-
 #include <optional>
 
 namespace {
@@ -47,6 +45,7 @@ public:
         , m_tabela(tabela)
         , m_colunas(colunas)
         , m_lote(linhasPorLote)
+        , m_cheia(conexao, sql(linhasPorLote))
     {
     }
     // One value per column, in the columns' order.
@@ -85,27 +84,15 @@ private:
     void envia()
     {
         const int linhas = int(m_pendentes.size());
-        const bool cheia = linhas == m_lote;
-        if (!cheia || !m_cheiaPreparada || m_geracao != Banco::geracaoTransacao(m_conexao)) {
-            QSqlQuery q(QSqlDatabase::database(m_conexao, false));
-            if (!q.prepare(sql(linhas)))
-                throw ErroSistema(Banco::textoErro(q.lastError()));
-            if (cheia) {
-                m_cheia = std::move(q);
-                m_cheiaPreparada = true;
-                m_geracao = Banco::geracaoTransacao(m_conexao);
-            } else {
-                m_parcial = std::move(q);
-            }
-        }
-        QSqlQuery &q = cheia ? m_cheia : m_parcial;
+        // Only the last group of a copy is short.
+        if (linhas != m_lote)
+            m_parcial.emplace(m_conexao, sql(linhas));
+        Banco::Comando &comando = linhas == m_lote ? m_cheia : *m_parcial;
         int i = 0;
         for (const QVariantList &linha : std::as_const(m_pendentes))
             for (const QVariant &v : linha)
-                q.bindValue(i++, v);
-        if (!q.exec())
-            throw ErroSistema(Banco::textoErro(q.lastError()));
-        q.finish();
+                comando.liga(i++, v);
+        comando.executa();
         m_pendentes.clear();
     }
 
@@ -113,11 +100,9 @@ private:
     QString m_tabela;
     QStringList m_colunas;
     int m_lote;
+    Banco::Comando m_cheia;
+    std::optional<Banco::Comando> m_parcial;
     QList<QVariantList> m_pendentes;
-    QSqlQuery m_cheia;
-    QSqlQuery m_parcial;
-    bool m_cheiaPreparada = false;
-    quint64 m_geracao = 0;
 };
 
 } // namespace

@@ -38,6 +38,26 @@ QDateTime ultimaAlteracaoServidor()
     return data;
 }
 
+// The server's clock, which dates the whole run.
+void leDataServidor(ContextoSincronizacao &ctx)
+{
+    guardado(QStringLiteral("Verificação da Data de Atualização não concluída"), [&] {
+        ctx.saida->status(QStringLiteral("Verificando Data de Atualização:"));
+        ctx.dataServer = horaServidor();
+        ctx.saida->acrescenta(QStringLiteral(" OK"));
+    });
+}
+
+// The newest product change on the server, the next catalogue date.
+void leDataProdutos(ContextoSincronizacao &ctx)
+{
+    guardado(QStringLiteral("Verificação da Data de atualização dos Produtos não concluída"), [&] {
+        ctx.saida->status(QStringLiteral("Verificando Data de Atualização dos Produtos:"));
+        ctx.dataServerProdutos = ultimaAlteracaoServidor();
+        ctx.saida->acrescenta(QStringLiteral(" OK"));
+    });
+}
+
 void mudaGerador(const QString &nome, qint64 valor)
 {
     Consulta loc(Banco::kConexaoLocal);
@@ -169,11 +189,7 @@ Sincronizador::Resultado Sincronizador::registraInicial(const QString &usuario, 
             mudaGerador(QStringLiteral("PEDIDO_ITEM_SRV"), item);
         });
 
-        guardado(QStringLiteral("Verificação da Data de Atualização não concluída"), [&] {
-            saida.status(QStringLiteral("Verificando Data de Atualização:"));
-            m_ctx.dataServer = horaServidor();
-            saida.acrescenta(QStringLiteral(" OK"));
-        });
+        leDataServidor(m_ctx);
 
         if (m_apagar) {
             PassosConta(m_ctx).apagaRemoto();
@@ -182,11 +198,7 @@ Sincronizador::Resultado Sincronizador::registraInicial(const QString &usuario, 
             throw FimAntecipado{};
         }
 
-        guardado(QStringLiteral("Verificação da Data de atualização dos Produtos não concluída"), [&] {
-            saida.status(QStringLiteral("Verificando Data de Atualização dos Produtos:"));
-            m_ctx.dataServerProdutos = ultimaAlteracaoServidor();
-            saida.acrescenta(QStringLiteral(" OK"));
-        });
+        leDataProdutos(m_ctx);
 
         guardado(QStringLiteral("Atualização do Cliente não concluída"), [&] {
             saida.status(QStringLiteral("Atualizando Cliente/Representante/Desconto Máximo:"));
@@ -320,11 +332,7 @@ void Sincronizador::inicioComum(Fluxo fluxo)
     }
     saida.acrescenta(QStringLiteral(" OK"));
 
-    guardado(QStringLiteral("Verificação da Data de Atualização não concluída"), [&] {
-        saida.status(QStringLiteral("Verificando Data de Atualização:"));
-        m_ctx.dataServer = horaServidor();
-        saida.acrescenta(QStringLiteral(" OK"));
-    });
+    leDataServidor(m_ctx);
 
     if (m_apagar) {
         // Runs before any transaction: every deletion and the log row take
@@ -335,11 +343,7 @@ void Sincronizador::inicioComum(Fluxo fluxo)
         throw FimAntecipado{};
     }
 
-    guardado(QStringLiteral("Verificação da Data de atualização dos Produtos não concluída"), [&] {
-        saida.status(QStringLiteral("Verificando Data de Atualização dos Produtos:"));
-        m_ctx.dataServerProdutos = ultimaAlteracaoServidor();
-        saida.acrescenta(QStringLiteral(" OK"));
-    });
+    leDataProdutos(m_ctx);
     guardado(QStringLiteral("Verificação da Data de Atualização não concluída"), [&] {
         Consulta loc(Banco::kConexaoLocal);
         loc.sql({"SELECT ATUALIZACAO", "  FROM PARAMETROS"});
