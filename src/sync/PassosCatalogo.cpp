@@ -6,6 +6,8 @@
 #include "ProcessaEventos.h"
 #include "ProdutoLocal.h"
 
+#include <QVariantMap>
+
 #include <optional>
 
 namespace {
@@ -146,30 +148,26 @@ int PassosCatalogo::conta(const QStringList &sql, bool comAlteracao)
     return qtde;
 }
 
-void PassosCatalogo::grupos()
+void PassosCatalogo::copiaTabela(const CopiaTabela &c)
 {
     Consulta srv(kServidor), loc(kLocal);
-    status("Verificando Grupos:");
-    guardado(true, "Verificação dos Grupos não concluída", [&] {
-        srv.sql({"SELECT GRU_CODGRU, GRU_DESGRU", "  FROM CADGRU"});
+    status(c.verificando);
+    guardado(true, c.falhaVerificacao, [&] {
+        srv.sql(c.select);
         srv.abre();
     });
     ok();
-    guardado(true, "Apagar Grupos não concluída", [&] {
-        loc.sql({"DELETE FROM GRUPOS"});
+    guardado(true, c.falhaApagar, [&] {
+        loc.sql({c.apaga});
         loc.executa();
     });
-    status("Atualizando Grupos:");
+    status(c.atualizando);
     m_ctx.saida->progressoMaximo(0);
     int linhas = 0;
-    guardado(true, "Atualização dos Grupos não concluída", [&] {
-        loc.sql({"INSERT INTO GRUPOS(GRUPO, COD_GRUPO, DESCRICAO)",
-                 "     VALUES(:GRUPO, :COD_GRUPO, :DESCRICAO)"});
+    guardado(c.guardaAtualizacao, c.falhaAtualizacao, [&] {
+        loc.sql(c.insere);
         for (; !srv.eof(); srv.proximo()) {
-            const QString codigo = srv.texto("GRU_CODGRU");
-            loc.param("GRUPO", inteiroDeTexto(codigo));
-            loc.param("COD_GRUPO", codigo);
-            loc.param("DESCRICAO", srv.texto("GRU_DESGRU"));
+            c.liga(srv, loc);
             loc.executa();
             linhaCopiada(linhas);
         }
@@ -179,6 +177,25 @@ void PassosCatalogo::grupos()
     m_ctx.saida->progresso(0);
 }
 
+void PassosCatalogo::grupos()
+{
+    copiaTabela(
+        {"Verificando Grupos:",
+         "Verificação dos Grupos não concluída",
+         {"SELECT GRU_CODGRU, GRU_DESGRU", "  FROM CADGRU"},
+         "Apagar Grupos não concluída",
+         "DELETE FROM GRUPOS",
+         "Atualizando Grupos:",
+         true,
+         "Atualização dos Grupos não concluída",
+         {"INSERT INTO GRUPOS(GRUPO, COD_GRUPO, DESCRICAO)", "     VALUES(:GRUPO, :COD_GRUPO, :DESCRICAO)"},
+         [](const Consulta &srv, Consulta &loc) {
+             const QString codigo = srv.texto("GRU_CODGRU");
+             loc.param("GRUPO", inteiroDeTexto(codigo));
+             loc.param("COD_GRUPO", codigo);
+             loc.param("DESCRICAO", srv.texto("GRU_DESGRU"));
+         }});
+}
 void PassosCatalogo::produtos()
 {
     const Fluxo fluxo = m_ctx.fluxo;
@@ -384,70 +401,42 @@ void PassosCatalogo::codigosFornecedor()
 
 void PassosCatalogo::descontosAvista()
 {
-    Consulta srv(kServidor), loc(kLocal);
-    status("Verificando Descontos:");
-    guardado(true, "Verificação dos Descontos não concluída", [&] {
-        srv.sql({"SELECT DE_ID, DE_DESCRICAO, DE_DESCONTO, DE_PRAZO", "  FROM DESCAV"});
-        srv.abre();
-    });
-    ok();
-    guardado(true, "Apagar Descontos não concluída", [&] {
-        loc.sql({"DELETE FROM DESCONTOS_AVISTA"});
-        loc.executa();
-    });
-    status("Atualizando Descontos:");
-    m_ctx.saida->progressoMaximo(0);
-    int linhas = 0;
-    guardado(m_ctx.fluxo == Fluxo::Inicial, "Atualização dos Descontos não concluída", [&] {
-        loc.sql({"INSERT INTO DESCONTOS_AVISTA(DESCONTO_AVISTA, DESCRICAO, DESCONTO, PRAZO)",
-                 "     VALUES(:DESCONTO_AVISTA, :DESCRICAO, :DESCONTO, :PRAZO)"});
-        for (; !srv.eof(); srv.proximo()) {
-            loc.param("DESCONTO_AVISTA", srv.inteiro("DE_ID"));
-            loc.param("DESCRICAO", srv.texto("DE_DESCRICAO"));
-            loc.param("DESCONTO", srv.numero("DE_DESCONTO"));
-            loc.param("PRAZO", srv.texto("DE_PRAZO"));
-            loc.executa();
-            linhaCopiada(linhas);
-        }
-    });
-    srv.fecha();
-    ok();
-    m_ctx.saida->progresso(0);
+    copiaTabela({"Verificando Descontos:",
+                 "Verificação dos Descontos não concluída",
+                 {"SELECT DE_ID, DE_DESCRICAO, DE_DESCONTO, DE_PRAZO", "  FROM DESCAV"},
+                 "Apagar Descontos não concluída",
+                 "DELETE FROM DESCONTOS_AVISTA",
+                 "Atualizando Descontos:",
+                 m_ctx.fluxo == Fluxo::Inicial,
+                 "Atualização dos Descontos não concluída",
+                 {"INSERT INTO DESCONTOS_AVISTA(DESCONTO_AVISTA, DESCRICAO, DESCONTO, PRAZO)",
+                  "     VALUES(:DESCONTO_AVISTA, :DESCRICAO, :DESCONTO, :PRAZO)"},
+                 [](const Consulta &srv, Consulta &loc) {
+                     loc.param("DESCONTO_AVISTA", srv.inteiro("DE_ID"));
+                     loc.param("DESCRICAO", srv.texto("DE_DESCRICAO"));
+                     loc.param("DESCONTO", srv.numero("DE_DESCONTO"));
+                     loc.param("PRAZO", srv.texto("DE_PRAZO"));
+                 }});
 }
-
 void PassosCatalogo::prazos()
 {
-    Consulta srv(kServidor), loc(kLocal);
-    status("Verificando Prazos:");
-    guardado(true, "Verificação dos Prazos não concluída", [&] {
-        srv.sql({"SELECT PZ_ID, PZ_PRAZO, PZ_VLRINICIAL, PZ_VLRFINAL", "  FROM PRAZOS"});
-        srv.abre();
-    });
-    ok();
-    guardado(true, "Apagar Prazos não concluída", [&] {
-        loc.sql({"DELETE FROM PRAZOS"});
-        loc.executa();
-    });
-    status("Atualizando Prazos:");
-    m_ctx.saida->progressoMaximo(0);
-    int linhas = 0;
-    guardado(true, "Atualização dos Prazos não concluída", [&] {
-        loc.sql({"INSERT INTO PRAZOS(PRAZO, PRAZOS, VALOR_INICIAL, VALOR_FINAL)",
-                 "     VALUES(:PRAZO, :PRAZOS, :VALOR_INICIAL, :VALOR_FINAL)"});
-        for (; !srv.eof(); srv.proximo()) {
-            loc.param("PRAZO", srv.numero("PZ_ID"));
-            loc.param("PRAZOS", srv.texto("PZ_PRAZO"));
-            loc.param("VALOR_INICIAL", srv.numero("PZ_VLRINICIAL"));
-            loc.param("VALOR_FINAL", srv.numero("PZ_VLRFINAL"));
-            loc.executa();
-            linhaCopiada(linhas);
-        }
-    });
-    srv.fecha();
-    ok();
-    m_ctx.saida->progresso(0);
+    copiaTabela({"Verificando Prazos:",
+                 "Verificação dos Prazos não concluída",
+                 {"SELECT PZ_ID, PZ_PRAZO, PZ_VLRINICIAL, PZ_VLRFINAL", "  FROM PRAZOS"},
+                 "Apagar Prazos não concluída",
+                 "DELETE FROM PRAZOS",
+                 "Atualizando Prazos:",
+                 true,
+                 "Atualização dos Prazos não concluída",
+                 {"INSERT INTO PRAZOS(PRAZO, PRAZOS, VALOR_INICIAL, VALOR_FINAL)",
+                  "     VALUES(:PRAZO, :PRAZOS, :VALOR_INICIAL, :VALOR_FINAL)"},
+                 [](const Consulta &srv, Consulta &loc) {
+                     loc.param("PRAZO", srv.numero("PZ_ID"));
+                     loc.param("PRAZOS", srv.texto("PZ_PRAZO"));
+                     loc.param("VALOR_INICIAL", srv.numero("PZ_VLRINICIAL"));
+                     loc.param("VALOR_FINAL", srv.numero("PZ_VLRFINAL"));
+                 }});
 }
-
 namespace {
 
 QStringList sqlDescontos()

@@ -2,7 +2,9 @@
 
 #include "Sincronizacao.h"
 
-#include <QVariantMap>
+#include <QStringList>
+
+#include <functional>
 
 namespace Banco {
 class Consulta;
@@ -30,6 +32,22 @@ public:
     void transportadoras();
 
 private:
+    // A small table the server sends whole: read it, empty the local copy,
+    // write every row. Each statement is guarded with its own message; the
+    // writing only when guardaAtualizacao.
+    struct CopiaTabela {
+        QString verificando;
+        QString falhaVerificacao;
+        QStringList select;
+        QString falhaApagar;
+        QString apaga;
+        QString atualizando;
+        bool guardaAtualizacao;
+        QString falhaAtualizacao;
+        QStringList insere;
+        std::function<void(const Banco::Consulta &servidor, Banco::Consulta &local)> liga;
+    };
+    void copiaTabela(const CopiaTabela &copia);
     int conta(const QStringList &sql, bool comAlteracao);
     void copiaTransportadoras(bool completa);
     bool distribuidor(const char *nome) const;
