@@ -2,14 +2,14 @@
 // (default 100 000): a search returning every row and filling the grid against
 // the bare query on the same file, the type-ahead locate, and the memory the
 // open list takes.
-#include "Banco.h"
-#include "ConProdutos_f.h"
-#include "Erro.h"
-#include "EsquemaLocal.h"
-#include "FiltroProdutos.h"
-#include "FirebirdAmbiente.h"
-#include "Globais.h"
-#include "Mensagens.h"
+#include "base/Erro.h"
+#include "catalogue/ConProdutos_f.h"
+#include "catalogue/FiltroProdutos.h"
+#include "common/Banco.h"
+#include "common/FirebirdAmbiente.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "datastore/EsquemaLocal.h"
 
 #include <QApplication>
 #include <QDir>

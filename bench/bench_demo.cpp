@@ -1,11 +1,11 @@
 // bench_demo [N]: fills a demo distributor database with N products (default
 // 100 000) in a temporary embedded file and prints the rates.
-#include "Banco.h"
-#include "CriaBanco.h"
-#include "DemoDistribuidor.h"
-#include "Erro.h"
-#include "FirebirdAmbiente.h"
-#include "ScriptSql.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/FirebirdAmbiente.h"
+#include "datastore/CriaBanco.h"
+#include "datastore/DemoDistribuidor.h"
+#include "datastore/ScriptSql.h"
 
 #include <QCoreApplication>
 #include <QDir>

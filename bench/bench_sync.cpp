@@ -3,18 +3,18 @@
 // the test peers ($QUILLMAR_PEERS) into an embedded local file, next to a bare
 // copy (the same SELECT and one prepared INSERT per row in one transaction).
 // Prints wall times and the process's peak memory after each phase.
-#include "Banco.h"
-#include "CriaBanco.h"
-#include "DemoDistribuidor.h"
-#include "Erro.h"
-#include "EsquemaLocal.h"
-#include "FirebirdAmbiente.h"
-#include "Globais.h"
-#include "Mensagens.h"
-#include "Peers.h"
-#include "ScriptSql.h"
-#include "Sincronizacao.h"
-#include "Sincronizador.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/FirebirdAmbiente.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "datastore/CriaBanco.h"
+#include "datastore/DemoDistribuidor.h"
+#include "datastore/EsquemaLocal.h"
+#include "datastore/ScriptSql.h"
+#include "support/Peers.h"
+#include "sync/Sincronizacao.h"
+#include "sync/Sincronizador.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "AtualizaFotos.h"
+#include "catalogue/AtualizaFotos.h"
 
-#include "Banco.h"
-#include "Erro.h"
-#include "FtpCliente.h"
-#include "Funcoes_f.h"
-#include "Globais.h"
-#include "Mensagens.h"
-#include "ProcessaEventos.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/Funcoes_f.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "common/ProcessaEventos.h"
+#include "platform/FtpCliente.h"
 
 #include <QFile>
 #include <QLabel>

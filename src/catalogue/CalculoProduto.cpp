@@ -1,4 +1,4 @@
-#include "CalculoProduto.h"
+#include "catalogue/CalculoProduto.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "ConPrincipaisMarcas_f.h"
+#include "catalogue/ConPrincipaisMarcas_f.h"
 
-#include "Formularios.h"
-#include "Globais.h"
+#include "common/Globais.h"
+#include "shell/Formularios.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>

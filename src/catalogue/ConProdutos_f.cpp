@@ -1,11 +1,11 @@
-#include "ConProdutos_f.h"
+#include "catalogue/ConProdutos_f.h"
 
-#include "Banco.h"
-#include "CalculoProduto.h"
-#include "Erro.h"
-#include "Formularios.h"
-#include "Globais.h"
-#include "Mensagens.h"
+#include "base/Erro.h"
+#include "catalogue/CalculoProduto.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "shell/Formularios.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FiltroProdutos.h"
-#include "ModeloProdutos.h"
+#include "catalogue/FiltroProdutos.h"
+#include "catalogue/ModeloProdutos.h"
 
 #include <QWidget>
 

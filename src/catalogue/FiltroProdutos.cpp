@@ -1,6 +1,6 @@
-#include "FiltroProdutos.h"
+#include "catalogue/FiltroProdutos.h"
 
-#include "Erro.h"
+#include "base/Erro.h"
 
 #include <QHash>
 #include <QRegularExpression>

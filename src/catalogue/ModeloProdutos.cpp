@@ -1,9 +1,9 @@
-#include "ModeloProdutos.h"
+#include "catalogue/ModeloProdutos.h"
 
-#include "Banco.h"
-#include "CalculoProduto.h"
-#include "Erro.h"
-#include "Globais.h"
+#include "base/Erro.h"
+#include "catalogue/CalculoProduto.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
 
 #include <QFont>
 #include <QLocale>

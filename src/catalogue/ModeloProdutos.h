@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FiltroProdutos.h"
+#include "catalogue/FiltroProdutos.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,9 +1,9 @@
-#include "TelasCatalogo.h"
+#include "catalogue/TelasCatalogo.h"
 
-#include "AtualizaFotos.h"
-#include "ConPrincipaisMarcas_f.h"
-#include "ConProdutos_f.h"
-#include "Formularios.h"
+#include "catalogue/AtualizaFotos.h"
+#include "catalogue/ConPrincipaisMarcas_f.h"
+#include "catalogue/ConProdutos_f.h"
+#include "shell/Formularios.h"
 
 void registraTelasCatalogo()
 {

@@ -2,22 +2,23 @@
 // runs, ends the launcher, logs the customer in and shows the start screen.
 // "Cliente --atualizar inicial|base|precos" runs one synchronisation without
 // any window instead (for scheduled runs).
-#include "FirebirdAmbiente.h"
-#include "PlataformaCliente.h"
-#include "TelaInicial_f.h"
+#include "common/FirebirdAmbiente.h"
+#include "login/Acesso_f.h"
+#include "shell/PlataformaCliente.h"
+#include "shell/TelaInicial_f.h"
 
 #include <QApplication>
 
 #include <cstring>
 
 // Each screen library registers its screens with the start screen's keys.
-#if __has_include("TelasCatalogo.h")
-#include "TelasCatalogo.h"
+#if __has_include("catalogue/TelasCatalogo.h")
+#include "catalogue/TelasCatalogo.h"
 #define QUILLMAR_TELAS_CATALOGO
 #endif
-#if __has_include("TelasSync.h")
-#include "AtualizacaoAutomatica.h"
-#include "TelasSync.h"
+#if __has_include("sync/TelasSync.h")
+#include "sync/AtualizacaoAutomatica.h"
+#include "sync/TelasSync.h"
 #define QUILLMAR_TELAS_SYNC
 #endif
 
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const QString pasta = QCoreApplication::applicationDirPath();
     FirebirdAmbiente::prepara(pasta);
+    registraTelaLogin();
 #ifdef QUILLMAR_TELAS_CATALOGO
     registraTelasCatalogo();
 #endif

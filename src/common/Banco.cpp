@@ -1,6 +1,6 @@
-#include "Banco.h"
+#include "common/Banco.h"
 
-#include "Erro.h"
+#include "base/Erro.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "Configuracao.h"
+#include "common/Configuracao.h"
 
-#include "Erro.h"
+#include "base/Erro.h"
 
 #include <QDir>
 #include <QFile>

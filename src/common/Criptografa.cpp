@@ -1,6 +1,6 @@
-#include "Criptografa.h"
+#include "common/Criptografa.h"
 
-#include "Erro.h"
+#include "base/Erro.h"
 
 #include <algorithm>
 

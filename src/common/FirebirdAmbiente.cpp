@@ -1,4 +1,4 @@
-#include "FirebirdAmbiente.h"
+#include "common/FirebirdAmbiente.h"
 
 #include <QDir>
 #include <QFileInfo>

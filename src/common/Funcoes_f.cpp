@@ -1,11 +1,11 @@
-#include "Funcoes_f.h"
+#include "common/Funcoes_f.h"
 
-#include "Erro.h"
-#include "Globais.h"
-#include "Internet.h"
-#include "Mensagens.h"
-#include "SmtpCliente.h"
-#include "Zip.h"
+#include "base/Erro.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "platform/Internet.h"
+#include "platform/SmtpCliente.h"
+#include "platform/Zip.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "Globais.h"
+#include "common/Globais.h"
 
-#include "SmtpCliente.h"
+#include "platform/SmtpCliente.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Banco.h"
-#include "Configuracao.h"
-#include "Criptografa.h"
+#include "common/Banco.h"
+#include "common/Configuracao.h"
+#include "common/Criptografa.h"
 
 #include <QColor>
 #include <QPixmap>

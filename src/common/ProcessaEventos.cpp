@@ -1,4 +1,4 @@
-#include "ProcessaEventos.h"
+#include "common/ProcessaEventos.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "CriaBanco.h"
+#include "datastore/CriaBanco.h"
 
-#include "Erro.h"
+#include "base/Erro.h"
 
 #include <ibase.h>
 

@@ -1,9 +1,9 @@
-#include "DemoDistribuidor.h"
+#include "datastore/DemoDistribuidor.h"
 
-#include "Banco.h"
-#include "Criptografa.h"
-#include "Erro.h"
-#include "ProcessaEventos.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/Criptografa.h"
+#include "common/ProcessaEventos.h"
 
 #include <QElapsedTimer>
 #include <QHash>

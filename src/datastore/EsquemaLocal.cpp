@@ -1,9 +1,9 @@
-#include "EsquemaLocal.h"
+#include "datastore/EsquemaLocal.h"
 
-#include "Banco.h"
-#include "CriaBanco.h"
-#include "Erro.h"
-#include "ScriptSql.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "datastore/CriaBanco.h"
+#include "datastore/ScriptSql.h"
 
 #include <QUuid>
 

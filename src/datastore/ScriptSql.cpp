@@ -1,6 +1,6 @@
-#include "ScriptSql.h"
+#include "datastore/ScriptSql.h"
 
-#include "Erro.h"
+#include "base/Erro.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -8,7 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include "Banco.h"
+#include "common/Banco.h"
 
 namespace ScriptSql {
 

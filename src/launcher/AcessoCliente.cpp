@@ -1,10 +1,10 @@
-#include "AcessoCliente.h"
+#include "launcher/AcessoCliente.h"
 
-#include "Banco.h"
-#include "Erro.h"
-#include "Funcoes_f.h"
-#include "Globais.h"
-#include "Mensagens.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/Funcoes_f.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EstadoLancador.h"
+#include "launcher/EstadoLancador.h"
 
 // Starting the client: the version policy with its counter of outdated starts,
 // the forced initial load (Ctrl+I) and the remote support program (Ctrl+S).

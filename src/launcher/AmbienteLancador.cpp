@@ -1,6 +1,6 @@
-#include "AmbienteLancador.h"
+#include "launcher/AmbienteLancador.h"
 
-#include "Erro.h"
+#include "base/Erro.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "AtualizacaoCliente.h"
+#include "launcher/AtualizacaoCliente.h"
 
-#include "AssinaturaPacote.h"
-#include "Banco.h"
-#include "Erro.h"
-#include "FtpCliente.h"
-#include "Funcoes_f.h"
-#include "Globais.h"
-#include "Mensagens.h"
-#include "ProcessaEventos.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/Funcoes_f.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "common/ProcessaEventos.h"
+#include "platform/AssinaturaPacote.h"
+#include "platform/FtpCliente.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EstadoLancador.h"
+#include "launcher/EstadoLancador.h"
 
 #include <QStringList>
 

@@ -1,12 +1,12 @@
-#include "EstadoLancador.h"
+#include "launcher/EstadoLancador.h"
 
-#include "Banco.h"
-#include "Configuracao.h"
-#include "Erro.h"
-#include "ExecutaEspera.h"
-#include "Funcoes_f.h"
-#include "Globais.h"
-#include "Maquina.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/Configuracao.h"
+#include "common/Funcoes_f.h"
+#include "common/Globais.h"
+#include "launcher/ExecutaEspera.h"
+#include "platform/Maquina.h"
 
 #include <QDir>
 

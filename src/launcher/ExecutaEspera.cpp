@@ -1,4 +1,4 @@
-#include "ExecutaEspera.h"
+#include "launcher/ExecutaEspera.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

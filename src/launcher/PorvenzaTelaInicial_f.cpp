@@ -1,10 +1,10 @@
-#include "PorvenzaTelaInicial_f.h"
+#include "launcher/PorvenzaTelaInicial_f.h"
 
-#include "AcessoCliente.h"
-#include "AtualizacaoCliente.h"
-#include "Erro.h"
-#include "Mensagens.h"
-#include "ProcessaEventos.h"
+#include "base/Erro.h"
+#include "common/Mensagens.h"
+#include "common/ProcessaEventos.h"
+#include "launcher/AcessoCliente.h"
+#include "launcher/AtualizacaoCliente.h"
 
 #include <QKeyEvent>
 #include <QLabel>

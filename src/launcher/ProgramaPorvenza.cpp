@@ -1,12 +1,11 @@
-#include "ProgramaPorvenza.h"
+#include "launcher/ProgramaPorvenza.h"
 
-#include "AmbienteLancador.h"
-#include "Anuncio.h"
-#include "Erro.h"
-#include "FirebirdAmbiente.h"
-#include "Mensagens.h"
-#include "PlataformaCliente.h"
-#include "PorvenzaTelaInicial_f.h"
+#include "base/Erro.h"
+#include "common/FirebirdAmbiente.h"
+#include "common/Mensagens.h"
+#include "launcher/AmbienteLancador.h"
+#include "launcher/PorvenzaTelaInicial_f.h"
+#include "platform/Anuncio.h"
 
 #include <QApplication>
 #include <QScreen>

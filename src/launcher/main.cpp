@@ -1,6 +1,6 @@
 // Porvenza: the launcher the customer starts. It checks the installed version,
 // applies signed updates and starts the client, which then ends it.
-#include "ProgramaPorvenza.h"
+#include "launcher/ProgramaPorvenza.h"
 
 int main(int argc, char *argv[])
 {

@@ -1,10 +1,12 @@
-#include "Acesso_f.h"
+#include "login/Acesso_f.h"
 
-#include "Banco.h"
-#include "Erro.h"
-#include "Globais.h"
-#include "Mensagens.h"
-#include "PlataformaCliente.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "shell/Formularios.h"
+#include "shell/PlataformaCliente.h"
+#include "shell/TelaInicial_f.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -396,4 +398,18 @@ bool TAcesso::eventFilter(QObject *objeto, QEvent *evento)
         }
     }
     return QDialog::eventFilter(objeto, evento);
+}
+
+void registraTelaLogin()
+{
+    registraFormulario(QStringLiteral("Acesso"), [](QWidget *dono) -> QWidget * {
+        auto *tela = qobject_cast<TTelaInicial *>(dono);
+        if (!tela)
+            return nullptr;
+        auto *acesso = new TAcesso(tela->Acessou, tela);
+        acesso->clienteJaAberto = [tela] {
+            return tela->plataforma().clienteJaAberto(tela->pastaPrograma());
+        };
+        return acesso;
+    });
 }

@@ -73,3 +73,7 @@ private:
     QTimer *Timer3;
     QTimer *Timer4;
 };
+
+// Registers the dialog as "Acesso" for the start screen, which opens it modal
+// and reads its Acessou flag afterwards.
+void registraTelaLogin();

@@ -1,6 +1,6 @@
-#include "Nebo.h"
+#include "nebo/Nebo.h"
 
-#include "NeboDesenho.h"
+#include "nebo/NeboDesenho.h"
 
 #include <QString>
 

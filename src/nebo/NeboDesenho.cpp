@@ -1,6 +1,6 @@
-#include "NeboDesenho.h"
+#include "nebo/NeboDesenho.h"
 
-#include "MarcaQuillmar.h"
+#include "nebo/MarcaQuillmar.h"
 
 #include <QFont>
 #include <QGuiApplication>

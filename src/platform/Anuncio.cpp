@@ -1,4 +1,4 @@
-#include "Anuncio.h"
+#include "platform/Anuncio.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -37,3 +37,7 @@ namespace Processo {
 bool finaliza(qint64 pid, int esperaMs = 3000);
 bool existe(qint64 pid);
 } // namespace Processo
+
+// The titles under which the launcher and a logged-in client announce themselves.
+inline const QString kTituloLancador = QStringLiteral("Quillmar Network Sistemas - Porvenza");
+inline const QString kTituloCliente = QStringLiteral("Quillmar Network Sistemas");

@@ -1,7 +1,7 @@
-#include "AssinaturaPacote.h"
+#include "platform/AssinaturaPacote.h"
 
-#include "Erro.h"
-#include "Zip.h"
+#include "base/Erro.h"
+#include "platform/Zip.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "FtpCliente.h"
+#include "platform/FtpCliente.h"
 
-#include "Erro.h"
+#include "base/Erro.h"
 
 #include <QDir>
 #include <QFile>

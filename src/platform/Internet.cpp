@@ -1,4 +1,4 @@
-#include "Internet.h"
+#include "platform/Internet.h"
 
 #include <QNetworkInformation>
 

@@ -1,4 +1,4 @@
-#include "Maquina.h"
+#include "platform/Maquina.h"
 
 #include <QGuiApplication>
 #include <QScreen>

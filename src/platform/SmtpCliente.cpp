@@ -1,6 +1,6 @@
-#include "SmtpCliente.h"
+#include "platform/SmtpCliente.h"
 
-#include "Erro.h"
+#include "base/Erro.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "Zip.h"
+#include "platform/Zip.h"
 
-#include "Erro.h"
+#include "base/Erro.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ArteBotoes.h"
+#include "shell/ArteBotoes.h"
 
-#include "MarcaQuillmar.h"
+#include "nebo/MarcaQuillmar.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "Formularios.h"
+#include "shell/Formularios.h"
 
 #include <QApplication>
 #include <QHash>

@@ -1,12 +1,12 @@
-#include "InicioCliente.h"
+#include "shell/InicioCliente.h"
 
-#include "Banco.h"
-#include "Erro.h"
-#include "EsquemaLocal.h"
-#include "Funcoes_f.h"
-#include "Globais.h"
-#include "Mensagens.h"
-#include "Nebo.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/Funcoes_f.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "datastore/EsquemaLocal.h"
+#include "nebo/Nebo.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlataformaCliente.h"
+#include "shell/PlataformaCliente.h"
 
 #include <QString>
 

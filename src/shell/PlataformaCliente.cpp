@@ -1,7 +1,7 @@
-#include "PlataformaCliente.h"
+#include "shell/PlataformaCliente.h"
 
-#include "Anuncio.h"
-#include "Funcoes_f.h"
+#include "common/Funcoes_f.h"
+#include "platform/Anuncio.h"
 
 PlataformaCliente PlataformaCliente::real()
 {

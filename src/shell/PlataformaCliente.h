@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Maquina.h"
+#include "platform/Maquina.h"
 
 #include <QString>
 
@@ -21,6 +21,3 @@ struct PlataformaCliente {
 
     static PlataformaCliente real();
 };
-
-inline const QString kTituloLancador = QStringLiteral("Quillmar Network Sistemas - Porvenza");
-inline const QString kTituloCliente = QStringLiteral("Quillmar Network Sistemas");

@@ -1,9 +1,9 @@
-#include "PortaoPrecos.h"
+#include "shell/PortaoPrecos.h"
 
-#include "Banco.h"
-#include "Erro.h"
-#include "Globais.h"
-#include "Mensagens.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
 
 namespace {
 const QString kSuporteSemPonto = QStringLiteral("Entre em contato com o nosso suporte");

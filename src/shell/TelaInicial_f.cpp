@@ -1,19 +1,19 @@
-#include "TelaInicial_f.h"
+#include "shell/TelaInicial_f.h"
 
-#include "Acesso_f.h"
-#include "Anuncio.h"
-#include "ArteBotoes.h"
-#include "Banco.h"
-#include "Erro.h"
-#include "Formularios.h"
-#include "Globais.h"
-#include "InicioCliente.h"
-#include "Mensagens.h"
-#include "PortaoPrecos.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "platform/Anuncio.h"
+#include "shell/ArteBotoes.h"
+#include "shell/Formularios.h"
+#include "shell/InicioCliente.h"
+#include "shell/PortaoPrecos.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,9 +24,9 @@
 
 namespace {
 
-std::function<void(TAcesso *)> &observadorAcesso()
+std::function<void(QDialog *)> &observadorAcesso()
 {
-    static std::function<void(TAcesso *)> observador;
+    static std::function<void(QDialog *)> observador;
     return observador;
 }
 
@@ -76,7 +76,7 @@ TTelaInicial::TTelaInicial(PlataformaCliente plataforma, QString pastaPrograma, 
 
 TTelaInicial::~TTelaInicial() = default;
 
-void TTelaInicial::defineObservadorAcesso(std::function<void(TAcesso *)> observador)
+void TTelaInicial::defineObservadorAcesso(std::function<void(QDialog *)> observador)
 {
     observadorAcesso() = std::move(observador);
 }
@@ -154,8 +154,10 @@ bool TTelaInicial::FormCreate()
         return false;
     setWindowTitle(windowTitle() + Globais::instancia().xVersao);
 
-    QPointer<TAcesso> acesso = new TAcesso(Acessou, this);
-    acesso->clienteJaAberto = [this] { return m_plataforma.clienteJaAberto(m_pastaPrograma); };
+    // The login library registers the dialog; it sets Acessou on success.
+    QPointer<QDialog> acesso = qobject_cast<QDialog *>(abreFormulario(QStringLiteral("Acesso"), this, false));
+    if (!acesso)
+        return false;
     if (observadorAcesso())
         observadorAcesso()(acesso);
     acesso->exec();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlataformaCliente.h"
+#include "shell/PlataformaCliente.h"
 
 #include <QWidget>
 
@@ -8,7 +8,7 @@ class Anuncio;
 class QLabel;
 class QProgressBar;
 class QToolButton;
-class TAcesso;
+class QDialog;
 
 // The start screen of the client: nine picture buttons and the function keys
 // that open the other screens. FormCreate runs the start-up and the login;
@@ -38,7 +38,10 @@ public:
     QLabel *lbAcesso;
 
     // Gives the login dialog to a caller before it runs (tests drive it).
-    static void defineObservadorAcesso(std::function<void(TAcesso *)> observador);
+    static void defineObservadorAcesso(std::function<void(QDialog *)> observador);
+
+    const PlataformaCliente &plataforma() const { return m_plataforma; }
+    const QString &pastaPrograma() const { return m_pastaPrograma; }
 
 public slots:
     void sbIncluiPedidoClick();

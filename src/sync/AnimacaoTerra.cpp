@@ -1,4 +1,4 @@
-#include "AnimacaoTerra.h"
+#include "sync/AnimacaoTerra.h"
 
 #include <QPainter>
 #include <QPainterPath>

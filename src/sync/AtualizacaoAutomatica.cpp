@@ -1,12 +1,12 @@
-#include "AtualizacaoAutomatica.h"
+#include "sync/AtualizacaoAutomatica.h"
 
-#include "Banco.h"
-#include "Erro.h"
-#include "Funcoes_f.h"
-#include "Globais.h"
-#include "InicioCliente.h"
-#include "Mensagens.h"
-#include "Sincronizador.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/Funcoes_f.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "shell/InicioCliente.h"
+#include "sync/Sincronizador.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "AutenticaCliente.h"
+#include "sync/AutenticaCliente.h"
 
-#include "Acesso_f.h"
-#include "Sincronizador.h"
+#include "login/Acesso_f.h"
+#include "sync/Sincronizador.h"
 
 #include <QComboBox>
 #include <QLabel>

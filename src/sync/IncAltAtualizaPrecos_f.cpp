@@ -1,4 +1,4 @@
-#include "IncAltAtualizaPrecos_f.h"
+#include "sync/IncAltAtualizaPrecos_f.h"
 
 TIncAltAtualizaPrecos::TIncAltAtualizaPrecos(QWidget *dono)
     : TJanelaSincronizacao(QStringLiteral("IncAltAtualizaPrecos"), QStringLiteral("Atualização de Preços"),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JanelaSincronizacao.h"
+#include "sync/JanelaSincronizacao.h"
 
 // The price refresh: prices, stock and discounts of the changed products.
 class TIncAltAtualizaPrecos : public TJanelaSincronizacao {

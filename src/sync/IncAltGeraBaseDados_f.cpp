@@ -1,4 +1,4 @@
-#include "IncAltGeraBaseDados_f.h"
+#include "sync/IncAltGeraBaseDados_f.h"
 
 TIncAltGeraBaseDados::TIncAltGeraBaseDados(QWidget *dono)
     : TJanelaSincronizacao(QStringLiteral("IncAltGeraBaseDados"), QStringLiteral("Gerar Base de Dados"), dono)

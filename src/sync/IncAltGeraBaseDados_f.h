@@ -1,6 +1,6 @@
 #pragma once
 
-#include "JanelaSincronizacao.h"
+#include "sync/JanelaSincronizacao.h"
 
 // "Gerar Base de Dados": the base download.
 class TIncAltGeraBaseDados : public TJanelaSincronizacao {

@@ -1,10 +1,10 @@
-#include "JanelaSincronizacao.h"
+#include "sync/JanelaSincronizacao.h"
 
-#include "AnimacaoTerra.h"
-#include "Funcoes_f.h"
-#include "Globais.h"
-#include "Mensagens.h"
-#include "ProcessaEventos.h"
+#include "common/Funcoes_f.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "common/ProcessaEventos.h"
+#include "sync/AnimacaoTerra.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

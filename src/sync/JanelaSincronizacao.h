@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Sincronizador.h"
+#include "sync/Sincronizador.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Banco.h"
-#include "Erro.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
 
 #include <QList>
 #include <QPair>

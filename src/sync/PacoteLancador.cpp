@@ -1,10 +1,10 @@
-#include "PacoteLancador.h"
+#include "sync/PacoteLancador.h"
 
-#include "AssinaturaPacote.h"
-#include "FtpCliente.h"
-#include "Globais.h"
-#include "Mensagens.h"
-#include "ProcessaEventos.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "common/ProcessaEventos.h"
+#include "platform/AssinaturaPacote.h"
+#include "platform/FtpCliente.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "PassosCatalogo.h"
+#include "sync/PassosCatalogo.h"
 
-#include "Banco.h"
-#include "Globais.h"
-#include "LeituraParalela.h"
-#include "ProcessaEventos.h"
-#include "ProdutoLocal.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
+#include "common/ProcessaEventos.h"
+#include "sync/LeituraParalela.h"
+#include "sync/ProdutoLocal.h"
 
 #include <QVariantMap>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Sincronizacao.h"
+#include "sync/Sincronizacao.h"
 
 #include <QStringList>
 

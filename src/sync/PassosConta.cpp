@@ -1,7 +1,7 @@
-#include "PassosConta.h"
+#include "sync/PassosConta.h"
 
-#include "Banco.h"
-#include "Globais.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Sincronizacao.h"
+#include "sync/Sincronizacao.h"
 
 // The steps that concern the customer's account rather than the catalogue:
 // the remote wipe, the access log row, the catalogue date, the customer,

@@ -1,7 +1,7 @@
-#include "ProdutoLocal.h"
+#include "sync/ProdutoLocal.h"
 
-#include "Banco.h"
-#include "Erro.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
 
 #include <QDateTime>
 #include <QSqlRecord>

@@ -1,4 +1,4 @@
-#include "Sincronizacao.h"
+#include "sync/Sincronizacao.h"
 
 #include <QDate>
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "Erro.h"
+#include "base/Erro.h"
 
 #include <QDateTime>
 #include <QString>

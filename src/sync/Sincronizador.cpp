@@ -1,13 +1,13 @@
-#include "Sincronizador.h"
+#include "sync/Sincronizador.h"
 
-#include "Banco.h"
-#include "Funcoes_f.h"
-#include "Globais.h"
-#include "Mensagens.h"
-#include "PacoteLancador.h"
-#include "PassosCatalogo.h"
-#include "PassosConta.h"
-#include "ProcessaEventos.h"
+#include "common/Banco.h"
+#include "common/Funcoes_f.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "common/ProcessaEventos.h"
+#include "sync/PacoteLancador.h"
+#include "sync/PassosCatalogo.h"
+#include "sync/PassosConta.h"
 
 namespace {
 

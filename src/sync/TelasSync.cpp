@@ -1,10 +1,10 @@
-#include "TelasSync.h"
+#include "sync/TelasSync.h"
 
-#include "Acesso_f.h"
-#include "AutenticaCliente.h"
-#include "Formularios.h"
-#include "IncAltAtualizaPrecos_f.h"
-#include "IncAltGeraBaseDados_f.h"
+#include "login/Acesso_f.h"
+#include "shell/Formularios.h"
+#include "sync/AutenticaCliente.h"
+#include "sync/IncAltAtualizaPrecos_f.h"
+#include "sync/IncAltGeraBaseDados_f.h"
 
 void registraTelasSync()
 {

@@ -2,7 +2,7 @@
 //
 //   quillmar-arte logo ARQUIVO.jpg
 //       the background picture of the client's main window (778x524, JPEG)
-#include "ArteBotoes.h"
+#include "shell/ArteBotoes.h"
 
 #include <QGuiApplication>
 #include <QImageWriter>

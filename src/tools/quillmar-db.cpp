@@ -13,15 +13,15 @@
 //       start registers the installation by itself
 //   quillmar-db cifra TEXTO --chave K
 //       prints the text enciphered (hexadecimal form), for settings files
-#include "Banco.h"
-#include "Configuracao.h"
-#include "CriaBanco.h"
-#include "Criptografa.h"
-#include "DemoDistribuidor.h"
-#include "Erro.h"
-#include "EsquemaLocal.h"
-#include "FirebirdAmbiente.h"
-#include "ScriptSql.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/Configuracao.h"
+#include "common/Criptografa.h"
+#include "common/FirebirdAmbiente.h"
+#include "datastore/CriaBanco.h"
+#include "datastore/DemoDistribuidor.h"
+#include "datastore/EsquemaLocal.h"
+#include "datastore/ScriptSql.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

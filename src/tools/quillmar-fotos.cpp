@@ -3,9 +3,9 @@
 // files, plus the DelZip190.dll the photo update fetches (a placeholder; the
 // client never loads it).
 
-#include "Banco.h"
-#include "Erro.h"
-#include "FirebirdAmbiente.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/FirebirdAmbiente.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>

@@ -1,10 +1,10 @@
-#include "AtualizaFotos.h"
-#include "CatalogoFixture.h"
-#include "Formularios.h"
-#include "Globais.h"
-#include "Mensagens.h"
-#include "Peers.h"
-#include "TelasCatalogo.h"
+#include "catalogue/AtualizaFotos.h"
+#include "catalogue/CatalogoFixture.h"
+#include "catalogue/TelasCatalogo.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "shell/Formularios.h"
+#include "support/Peers.h"
 
 #include <QDir>
 #include <QFile>

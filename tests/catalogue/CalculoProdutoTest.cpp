@@ -1,5 +1,5 @@
-#include "CalculoProduto.h"
-#include "ConProdutos_f.h"
+#include "catalogue/CalculoProduto.h"
+#include "catalogue/ConProdutos_f.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "Banco.h"
-#include "CatalogoFixture.h"
-#include "ConPrincipaisMarcas_f.h"
-#include "ConProdutos_f.h"
-#include "CriaBanco.h"
-#include "DemoDistribuidor.h"
-#include "Formularios.h"
-#include "Globais.h"
-#include "ScriptSql.h"
-#include "TelasCatalogo.h"
+#include "catalogue/CatalogoFixture.h"
+#include "catalogue/ConPrincipaisMarcas_f.h"
+#include "catalogue/ConProdutos_f.h"
+#include "catalogue/TelasCatalogo.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
+#include "datastore/CriaBanco.h"
+#include "datastore/DemoDistribuidor.h"
+#include "datastore/ScriptSql.h"
+#include "shell/Formularios.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "CatalogoFixture.h"
+#include "catalogue/CatalogoFixture.h"
 
-#include "Banco.h"
-#include "Globais.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
 
 #include <QDir>
 

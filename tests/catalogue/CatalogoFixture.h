@@ -1,12 +1,12 @@
 #pragma once
 
-#include "AmbienteTeste.h"
+#include "support/AmbienteTeste.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QVariantMap>
 
-#include "Mensagens.h"
+#include "common/Mensagens.h"
 
 #include <ostream>
 

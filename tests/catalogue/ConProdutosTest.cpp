@@ -1,9 +1,9 @@
-#include "CatalogoFixture.h"
-#include "ConProdutos_f.h"
-#include "Formularios.h"
-#include "Globais.h"
-#include "Mensagens.h"
-#include "TelasCatalogo.h"
+#include "catalogue/CatalogoFixture.h"
+#include "catalogue/ConProdutos_f.h"
+#include "catalogue/TelasCatalogo.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "shell/Formularios.h"
 
 #include <QCheckBox>
 #include <QComboBox>

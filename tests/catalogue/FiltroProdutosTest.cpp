@@ -1,8 +1,8 @@
-#include "FiltroProdutos.h"
-#include "Banco.h"
-#include "CatalogoFixture.h"
-#include "Erro.h"
-#include "ModeloProdutos.h"
+#include "catalogue/FiltroProdutos.h"
+#include "base/Erro.h"
+#include "catalogue/CatalogoFixture.h"
+#include "catalogue/ModeloProdutos.h"
+#include "common/Banco.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "CatalogoFixture.h"
-#include "ConPrincipaisMarcas_f.h"
-#include "ConProdutos_f.h"
-#include "Formularios.h"
-#include "Globais.h"
-#include "TelasCatalogo.h"
+#include "catalogue/CatalogoFixture.h"
+#include "catalogue/ConPrincipaisMarcas_f.h"
+#include "catalogue/ConProdutos_f.h"
+#include "catalogue/TelasCatalogo.h"
+#include "common/Globais.h"
+#include "shell/Formularios.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "Banco.h"
-#include "AmbienteTeste.h"
-#include "Erro.h"
-#include "Globais.h"
+#include "common/Banco.h"
+#include "base/Erro.h"
+#include "common/Globais.h"
+#include "support/AmbienteTeste.h"
 
 #include <QProcess>
 #include <QSqlDatabase>

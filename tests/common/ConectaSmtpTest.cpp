@@ -1,9 +1,9 @@
-#include "Erro.h"
-#include "Funcoes_f.h"
-#include "Globais.h"
-#include "Mensagens.h"
-#include "Peers.h"
-#include "SmtpCliente.h"
+#include "base/Erro.h"
+#include "common/Funcoes_f.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "platform/SmtpCliente.h"
+#include "support/Peers.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +80,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSmtp{"SemConexaoSeguraConectaSemTls", "", "N", "N", "sslvTLSv1_2", false, Resultado::Conecta},
         CasoSmtp{"ServidorInalcancavelMostraAMensagem", "127.0.0.2", "S", "S", "", true,
                  Resultado::NaoAlcanca}),
-    [](const auto &info) { return std::string(info.param.nome); });
+    [](const auto &caso) { return std::string(caso.param.nome); });
 
 } // namespace

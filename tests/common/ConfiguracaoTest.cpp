@@ -1,5 +1,5 @@
-#include "Configuracao.h"
-#include "Erro.h"
+#include "common/Configuracao.h"
+#include "base/Erro.h"
 
 #include <QDir>
 #include <QFile>

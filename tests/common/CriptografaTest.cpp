@@ -1,5 +1,5 @@
-#include "Criptografa.h"
-#include "Erro.h"
+#include "common/Criptografa.h"
+#include "base/Erro.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "AmbienteTeste.h"
-#include "Banco.h"
-#include "Erro.h"
-#include "Funcoes_f.h"
-#include "Globais.h"
-#include "Mensagens.h"
-#include "Peers.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/Funcoes_f.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "support/AmbienteTeste.h"
+#include "support/Peers.h"
 
 #include <QDir>
 #include <QFile>
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoPreco{"PromocaoNoveCentavosAbaixoPassa", 10.00, 8.00, 7.91, "3", ""},
                       CasoPreco{"PromocaoDezCentavosAbaixoFalha", 10.00, 8.00, 7.90, "3", kPromocao},
                       CasoPreco{"ItemDaTabelaNormalEmPromocaoFalha", 10.00, 8.00, 8.00, "1", kPromocao}),
-    [](const auto &info) { return std::string(info.param.nome); });
+    [](const auto &caso) { return std::string(caso.param.nome); });
 
 TEST_F(RotinasCompartilhadas, PedidoSemItensPassaEParaNoPrimeiroItemErrado)
 {

@@ -1,4 +1,4 @@
-#include "Funcoes_f.h"
+#include "common/Funcoes_f.h"
 
 #include <QTemporaryDir>
 

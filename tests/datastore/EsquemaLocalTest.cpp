@@ -1,6 +1,6 @@
-#include "EsquemaLocal.h"
-#include "AmbienteTeste.h"
-#include "Banco.h"
+#include "datastore/EsquemaLocal.h"
+#include "common/Banco.h"
+#include "support/AmbienteTeste.h"
 
 #include <QSqlDatabase>
 

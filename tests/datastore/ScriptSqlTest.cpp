@@ -1,4 +1,4 @@
-#include "ScriptSql.h"
+#include "datastore/ScriptSql.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Banco.h"
-#include "CriaBanco.h"
-#include "DemoDistribuidor.h"
-#include "ScriptSql.h"
+#include "common/Banco.h"
+#include "datastore/CriaBanco.h"
+#include "datastore/DemoDistribuidor.h"
+#include "datastore/ScriptSql.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "BancoDemo.h"
-#include "Criptografa.h"
-#include "Erro.h"
+#include "base/Erro.h"
+#include "common/Criptografa.h"
+#include "demo/BancoDemo.h"
 
 #include <QSqlRecord>
 

@@ -1,8 +1,8 @@
-#include "AmbienteTeste.h"
-#include "BancoDemo.h"
-#include "Criptografa.h"
-#include "Erro.h"
-#include "EsquemaLocal.h"
+#include "base/Erro.h"
+#include "common/Criptografa.h"
+#include "datastore/EsquemaLocal.h"
+#include "demo/BancoDemo.h"
+#include "support/AmbienteTeste.h"
 
 #include <gtest/gtest.h>
 

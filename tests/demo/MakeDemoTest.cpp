@@ -1,7 +1,7 @@
-#include "Banco.h"
-#include "Configuracao.h"
-#include "Criptografa.h"
-#include "DemoDistribuidor.h"
+#include "common/Banco.h"
+#include "common/Configuracao.h"
+#include "common/Criptografa.h"
+#include "datastore/DemoDistribuidor.h"
 
 #include <QDir>
 #include <QFile>

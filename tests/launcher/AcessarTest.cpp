@@ -1,8 +1,8 @@
-#include "AcessoCliente.h"
-#include "Banco.h"
-#include "Globais.h"
-#include "InstalacaoLancador.h"
-#include "Mensagens.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "launcher/AcessoCliente.h"
+#include "launcher/InstalacaoLancador.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
-#include "AssinaturaTeste.h"
-#include "AtualizacaoCliente.h"
-#include "Globais.h"
-#include "InstalacaoLancador.h"
-#include "Mensagens.h"
-#include "PorvenzaTelaInicial_f.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "launcher/AtualizacaoCliente.h"
+#include "launcher/InstalacaoLancador.h"
+#include "launcher/PorvenzaTelaInicial_f.h"
+#include "support/AssinaturaTeste.h"
 
 #include <QDir>
 #include <QFile>

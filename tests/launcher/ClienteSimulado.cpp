@@ -3,8 +3,7 @@
 // error and appends one line to "cliente-iniciado.txt" beside itself:
 // "<current folder>|<number of arguments>|<launcher still announced: 1/0>|
 // <launcher ended by the termination request alone: 1/0, - when none ran>".
-#include "Anuncio.h"
-#include "PlataformaCliente.h"
+#include "platform/Anuncio.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "InstalacaoLancador.h"
+#include "launcher/InstalacaoLancador.h"
 
-#include "AmbienteTeste.h"
-#include "Banco.h"
-#include "ExecutaEspera.h"
-#include "Peers.h"
+#include "common/Banco.h"
+#include "launcher/ExecutaEspera.h"
+#include "support/AmbienteTeste.h"
+#include "support/Peers.h"
 
 #include <QDir>
 #include <QDirIterator>

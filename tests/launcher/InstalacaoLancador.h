@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EstadoLancador.h"
-#include "Instalacao.h"
+#include "launcher/EstadoLancador.h"
+#include "shell/Instalacao.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,9 +2,9 @@
 // (acessar, atualizar), or "porvenza-automatico captura ARQUIVO.png" for a
 // picture of the window. Messages go to standard error; the program ends once
 // the action returns, unless the client ended it first.
-#include "Mensagens.h"
-#include "PorvenzaTelaInicial_f.h"
-#include "ProgramaPorvenza.h"
+#include "common/Mensagens.h"
+#include "launcher/PorvenzaTelaInicial_f.h"
+#include "launcher/ProgramaPorvenza.h"
 
 #include <QApplication>
 #include <QPushButton>

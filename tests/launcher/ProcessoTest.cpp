@@ -1,8 +1,8 @@
-#include "AmbienteLancador.h"
-#include "Anuncio.h"
-#include "ExecutaEspera.h"
-#include "InstalacaoLancador.h"
-#include "PlataformaCliente.h"
+#include "launcher/AmbienteLancador.h"
+#include "launcher/ExecutaEspera.h"
+#include "launcher/InstalacaoLancador.h"
+#include "platform/Anuncio.h"
+#include "shell/PlataformaCliente.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "Globais.h"
-#include "InstalacaoLancador.h"
-#include "Mensagens.h"
-#include "PorvenzaTelaInicial_f.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "launcher/InstalacaoLancador.h"
+#include "launcher/PorvenzaTelaInicial_f.h"
 
 #include <QDir>
 #include <QFile>

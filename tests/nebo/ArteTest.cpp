@@ -1,4 +1,4 @@
-#include "ArteBotoes.h"
+#include "shell/ArteBotoes.h"
 
 #include <QColor>
 #include <QHash>

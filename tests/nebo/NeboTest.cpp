@@ -1,4 +1,4 @@
-#include "Nebo.h"
+#include "nebo/Nebo.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -147,7 +147,7 @@ TEST_P(NeboPecaTest, DesenhoDoTipoPedidoSoNaFuncaoCerta)
 }
 
 INSTANTIATE_TEST_SUITE_P(Todas, NeboPecaTest, ::testing::ValuesIn(pecas()),
-                         [](const ::testing::TestParamInfo<Peca> &info) { return ascii(info.param.nome); });
+                         [](const ::testing::TestParamInfo<Peca> &caso) { return ascii(caso.param.nome); });
 
 TEST(NeboTest, MesmoNomeDaSempreOMesmoBitmapQueNaoMudaDepois)
 {

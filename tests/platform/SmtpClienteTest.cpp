@@ -1,6 +1,6 @@
-#include "SmtpCliente.h"
-#include "Erro.h"
-#include "Peers.h"
+#include "platform/SmtpCliente.h"
+#include "base/Erro.h"
+#include "support/Peers.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -14,7 +14,7 @@
 #include <QThread>
 #include <QUuid>
 
-#include "AmbienteTeste.h"
+#include "support/AmbienteTeste.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Zip.h"
-#include "Erro.h"
+#include "platform/Zip.h"
+#include "base/Erro.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -8,7 +8,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include "AmbienteTeste.h"
+#include "support/AmbienteTeste.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>

@@ -1,8 +1,8 @@
-#include "Acesso_f.h"
-#include "Globais.h"
-#include "Instalacao.h"
-#include "Mensagens.h"
-#include "TelaInicial_f.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "login/Acesso_f.h"
+#include "shell/Instalacao.h"
+#include "shell/TelaInicial_f.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,6 +22,7 @@ using Mensagens::Tipo;
 // Runs the start-up and the login; `acao` drives the dialog once it is open.
 class Login : public ::testing::Test {
 protected:
+    void SetUp() override { registraTelaLogin(); }
     void TearDown() override
     {
         TTelaInicial::defineObservadorAcesso({});
@@ -30,7 +31,8 @@ protected:
 
     bool entra(const std::function<void(TAcesso *)> &acao = {})
     {
-        TTelaInicial::defineObservadorAcesso([&](TAcesso *acesso) {
+        TTelaInicial::defineObservadorAcesso([&](QDialog *janela) {
+            auto *acesso = qobject_cast<TAcesso *>(janela);
             QPointer<TAcesso> dialogo = acesso;
             QTimer::singleShot(50, acesso, [dialogo, acao] {
                 if (dialogo && acao)

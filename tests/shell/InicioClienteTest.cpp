@@ -1,7 +1,7 @@
-#include "InicioCliente.h"
-#include "Globais.h"
-#include "Instalacao.h"
-#include "Mensagens.h"
+#include "shell/InicioCliente.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "shell/Instalacao.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoTela{"QuinzeBits", 15, 768,
                                "Para melhor visualização do sistema, é necessário qualidade da cor\nsuperior "
                                "ou igual a 16 bits"}),
-    [](const auto &info) { return std::string(info.param.nome); });
+    [](const auto &caso) { return std::string(caso.param.nome); });
 
 // An installation from before the blob messages: converted once, and a
 // message stored afterwards survives the next start.

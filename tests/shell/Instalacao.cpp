@@ -1,9 +1,9 @@
-#include "Instalacao.h"
+#include "shell/Instalacao.h"
 
-#include "Anuncio.h"
-#include "Banco.h"
-#include "Criptografa.h"
-#include "Globais.h"
+#include "common/Banco.h"
+#include "common/Criptografa.h"
+#include "common/Globais.h"
+#include "platform/Anuncio.h"
 
 #include <QFile>
 #include <QUuid>

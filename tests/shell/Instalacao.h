@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AmbienteTeste.h"
-#include "PlataformaCliente.h"
+#include "shell/PlataformaCliente.h"
+#include "support/AmbienteTeste.h"
 
 #include <QProcess>
 #include <QString>

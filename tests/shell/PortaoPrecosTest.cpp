@@ -1,8 +1,8 @@
-#include "PortaoPrecos.h"
-#include "Banco.h"
-#include "Globais.h"
-#include "Instalacao.h"
-#include "Mensagens.h"
+#include "shell/PortaoPrecos.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "shell/Instalacao.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, IdadeDosPrecos,
                                            CasoIdade{"UmSegundoAlem", 3 * 86400 + 1, 3, true},
                                            CasoIdade{"MesmoDiaComPrazoZero", 0, 0, false},
                                            CasoIdade{"NuncaAtualizado", 800LL * 365 * 86400, 30, true}),
-                         [](const auto &info) { return std::string(info.param.nome); });
+                         [](const auto &caso) { return std::string(caso.param.nome); });
 
 class Portao : public ::testing::Test {
 protected:

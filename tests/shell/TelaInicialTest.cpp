@@ -1,9 +1,10 @@
-#include "Banco.h"
-#include "Formularios.h"
-#include "Globais.h"
-#include "Instalacao.h"
-#include "Mensagens.h"
-#include "TelaInicial_f.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "login/Acesso_f.h"
+#include "shell/Formularios.h"
+#include "shell/Instalacao.h"
+#include "shell/TelaInicial_f.h"
 
 #include <QApplication>
 #include <QProgressBar>
@@ -33,6 +34,7 @@ protected:
         inst->noServidor("INSERT INTO CONTROLE (CT_EMPRESA, CT_DIAS_ATUALIZACAO) VALUES ('DUNAVEL LTDA', 3)");
         inst->local("UPDATE PARAMETROS SET ATUALIZACAO = :A", {{"A", QDateTime::currentDateTime()}});
         gravador = std::make_unique<Mensagens::Gravador>();
+        registraTelaLogin();
         tela = std::make_unique<TTelaInicial>(inst->plataforma(), inst->pasta());
         ASSERT_TRUE(tela->FormCreate());
         tela->show(); // without logo.jpg in the folder: one message, checked below

@@ -1,13 +1,13 @@
-#include "AmbienteTeste.h"
+#include "support/AmbienteTeste.h"
 
-#include "Banco.h"
-#include "CriaBanco.h"
-#include "Erro.h"
-#include "EsquemaLocal.h"
-#include "FirebirdAmbiente.h"
-#include "Globais.h"
-#include "Peers.h"
-#include "ScriptSql.h"
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/FirebirdAmbiente.h"
+#include "common/Globais.h"
+#include "datastore/CriaBanco.h"
+#include "datastore/EsquemaLocal.h"
+#include "datastore/ScriptSql.h"
+#include "support/Peers.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Peers.h"
+#include "support/Peers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Announces a title for an installation folder, the way the launcher does,
 // and waits until it is ended: "quillmar-anunciante TITULO PASTA".
-#include "Anuncio.h"
+#include "platform/Anuncio.h"
 
 #include <QCoreApplication>
 

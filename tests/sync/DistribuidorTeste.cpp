@@ -1,7 +1,7 @@
-#include "DistribuidorTeste.h"
+#include "sync/DistribuidorTeste.h"
 
-#include "Banco.h"
-#include "Globais.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

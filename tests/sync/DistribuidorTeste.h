@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AmbienteTeste.h"
+#include "support/AmbienteTeste.h"
 
 #include <QDateTime>
 #include <QStringList>

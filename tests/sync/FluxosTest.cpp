@@ -1,9 +1,9 @@
-#include "DistribuidorTeste.h"
+#include "sync/DistribuidorTeste.h"
 
-#include "Banco.h"
-#include "Globais.h"
-#include "Mensagens.h"
-#include "Sincronizador.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "sync/Sincronizador.h"
 
 namespace {
 

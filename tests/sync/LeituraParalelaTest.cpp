@@ -1,6 +1,6 @@
-#include "LeituraParalela.h"
-#include "AmbienteTeste.h"
-#include "Banco.h"
+#include "sync/LeituraParalela.h"
+#include "common/Banco.h"
+#include "support/AmbienteTeste.h"
 
 #include <QSqlDatabase>
 

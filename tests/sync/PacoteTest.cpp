@@ -1,12 +1,12 @@
-#include "DistribuidorTeste.h"
+#include "sync/DistribuidorTeste.h"
 
-#include "Banco.h"
-#include "FtpCliente.h"
-#include "Globais.h"
-#include "Mensagens.h"
-#include "PacoteLancador.h"
-#include "Peers.h"
-#include "Sincronizador.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "platform/FtpCliente.h"
+#include "support/Peers.h"
+#include "sync/PacoteLancador.h"
+#include "sync/Sincronizador.h"
 
 #include <QDir>
 #include <QFile>

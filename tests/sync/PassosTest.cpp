@@ -1,10 +1,10 @@
-#include "DistribuidorTeste.h"
+#include "sync/DistribuidorTeste.h"
 
-#include "Banco.h"
-#include "Globais.h"
-#include "PassosCatalogo.h"
-#include "PassosConta.h"
-#include "Sincronizador.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
+#include "sync/PassosCatalogo.h"
+#include "sync/PassosConta.h"
+#include "sync/Sincronizador.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "Acesso_f.h"
-#include "AtualizacaoAutomatica.h"
-#include "Banco.h"
-#include "DemoDistribuidor.h"
-#include "Formularios.h"
-#include "Globais.h"
-#include "IncAltGeraBaseDados_f.h"
-#include "Instalacao.h"
-#include "Mensagens.h"
-#include "TelaInicial_f.h"
-#include "TelasSync.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "datastore/DemoDistribuidor.h"
+#include "login/Acesso_f.h"
+#include "shell/Formularios.h"
+#include "shell/Instalacao.h"
+#include "shell/TelaInicial_f.h"
+#include "sync/AtualizacaoAutomatica.h"
+#include "sync/IncAltGeraBaseDados_f.h"
+#include "sync/TelasSync.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -52,8 +52,9 @@ protected:
 
     bool entra()
     {
-        TTelaInicial::defineObservadorAcesso([](TAcesso *acesso) {
-            QPointer<TAcesso> dialogo = acesso;
+        registraTelaLogin();
+        TTelaInicial::defineObservadorAcesso([](QDialog *acesso) {
+            QPointer<QDialog> dialogo = acesso;
             QTimer::singleShot(60000, acesso, [dialogo] {
                 if (dialogo)
                     dialogo->close();

@@ -1,6 +1,6 @@
-#include "FtpCliente.h"
-#include "Erro.h"
-#include "Peers.h"
+#include "platform/FtpCliente.h"
+#include "base/Erro.h"
+#include "support/Peers.h"
 
 #include <QDir>
 #include <QFile>

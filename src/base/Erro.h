@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
-// An error whose text is meant for the user: flows catch it and show its text,
-// the way the original's default error box showed an exception's message.
+// An error whose text is meant for the user: flows catch it and show its text
+// as it stands, in a box or on the command line.
 class ErroSistema : public std::exception {
 public:
     explicit ErroSistema(QString mensagem)

@@ -1,5 +1,5 @@
-#include "AssinaturaPacote.h"
-#include "AssinaturaTeste.h"
+#include "platform/AssinaturaPacote.h"
+#include "support/AssinaturaTeste.h"
 
 #include <QFile>
 #include <QProcess>

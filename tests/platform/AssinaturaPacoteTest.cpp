@@ -1,6 +1,6 @@
-#include "AssinaturaPacote.h"
-#include "AssinaturaTeste.h"
-#include "Erro.h"
+#include "platform/AssinaturaPacote.h"
+#include "base/Erro.h"
+#include "support/AssinaturaTeste.h"
 
 #include <QDir>
 #include <QDirIterator>

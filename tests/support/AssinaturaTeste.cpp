@@ -1,4 +1,4 @@
-#include "AssinaturaTeste.h"
+#include "support/AssinaturaTeste.h"
 
 #include <QFile>
 #include <QTemporaryDir>
