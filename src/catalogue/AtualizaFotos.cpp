@@ -7,10 +7,10 @@
 #include "common/Mensagens.h"
 #include "common/ProcessaEventos.h"
 #include "platform/FtpCliente.h"
+#include "shell/Interfaces.h"
 
 #include <QFile>
-#include <QLabel>
-#include <QProgressBar>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -168,34 +168,24 @@ void AtualizaFotos::executa()
 
 void executaAtualizacaoFotos(QWidget *dono)
 {
-    QWidget *tela = dono;
-    if (tela && tela->objectName() != QLatin1String("TelaInicial"))
-        if (QWidget *t = tela->findChild<QWidget *>(QStringLiteral("TelaInicial")))
-            tela = t;
-    QLabel *lbAcesso = tela ? tela->findChild<QLabel *>(QStringLiteral("lbAcesso")) : nullptr;
-    QProgressBar *pbProgresso =
-        tela ? tela->findChild<QProgressBar *>(QStringLiteral("pbProgresso")) : nullptr;
+    // The window that started the update shows its progress, when it can.
+    QPointer<QWidget> janela = dono;
+    auto saida = [janela] { return dynamic_cast<SaidaProgresso *>(janela.data()); };
     AtualizaFotos::Painel painel;
-    painel.status = [lbAcesso](const QString &texto) {
-        if (!lbAcesso)
-            return;
-        lbAcesso->setText(texto);
-        lbAcesso->show();
+    painel.status = [saida](const QString &texto) {
+        if (SaidaProgresso *s = saida())
+            s->mostraStatus(texto);
     };
-    painel.progresso = [pbProgresso](qint64 posicao, qint64 maximo) {
-        if (!pbProgresso)
-            return;
+    painel.progresso = [saida](qint64 posicao, qint64 maximo) {
         // The gauge holds an int: large files are shown in kilobytes.
         const int escala = maximo > 1'000'000'000 ? 1024 : 1;
-        pbProgresso->setMaximum(static_cast<int>(std::max<qint64>(maximo, 0) / escala));
-        pbProgresso->setValue(static_cast<int>(std::max<qint64>(posicao, 0) / escala));
-        pbProgresso->show();
+        if (SaidaProgresso *s = saida())
+            s->mostraProgresso(static_cast<int>(std::max<qint64>(posicao, 0) / escala),
+                               static_cast<int>(std::max<qint64>(maximo, 0) / escala));
     };
-    const auto esconde = [lbAcesso, pbProgresso] {
-        if (lbAcesso)
-            lbAcesso->hide();
-        if (pbProgresso)
-            pbProgresso->hide();
+    const auto esconde = [saida] {
+        if (SaidaProgresso *s = saida())
+            s->terminaProgresso();
     };
     AtualizaFotos atualizacao(AtualizaFotos::contaDasGlobais(), painel);
     try {

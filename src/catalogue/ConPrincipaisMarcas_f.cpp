@@ -2,10 +2,10 @@
 
 #include "common/Globais.h"
 #include "shell/Formularios.h"
+#include "shell/Interfaces.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
@@ -22,23 +22,24 @@ const QColor kCores[] = {QColor(0x1f, 0x4e, 0x8c), QColor(0xb0, 0x2a, 0x2a), QCo
 
 } // namespace
 
-QStringList TConPrincipaisMarcas::marcas(const QString &sigla)
+QStringList TConPrincipaisMarcas::marcas(RegrasDistribuidor::Quadro quadro)
 {
+    using Quadro = RegrasDistribuidor::Quadro;
     // The supplier names as the products' supplier column holds them.
-    if (sigla == QLatin1String("torvel"))
+    if (quadro == Quadro::Torvel)
         return {"FREITEC",   "FRENOBRAS", "STOPAR",     "AMORTEX",   "SUSPENTEC", "FILTROBRAS",
                 "PURIFIL",   "PISTOMAX",  "BRONZITEC",  "JUNTAFLEX", "VEDAMIL",   "CORREBRAS",
                 "TERMOBRAS", "RADIATEC",  "VELAMAX",    "IGNITRON",  "INJETRON",  "SENSORX",
                 "EMBREFORT", "HOMOCIN",   "DIRECIONAL", "ROLAMAX",   "LUMITEC",   "LUBRIMAX"};
-    if (sigla == QLatin1String("valtresa"))
+    if (quadro == Quadro::Valtresa)
         return {"FREITEC", "STOPAR",    "AMORTEX",   "SUSPENTEC", "FILTROBRAS", "PISTOMAX",
                 "VEDAMIL", "CORREBRAS", "TERMOBRAS", "VELAMAX",   "INJETRON",   "EMBREFORT",
                 "ROLAMAX", "ESCAPTEC",  "LUMITEC",   "PALHETEC"};
-    if (sigla == QLatin1String("oslena"))
+    if (quadro == Quadro::Oslena)
         return {"FRENOBRAS", "SUSPENTEC", "PURIFIL",  "BRONZITEC",  "JUNTAFLEX", "RADIATEC",
                 "IGNITRON",  "SENSORX",   "HOMOCIN",  "DIRECIONAL", "RODABEM",   "SILENTFLEX",
                 "VOLTAMAX",  "OLEOMIL",   "CARROTEC", "AUTOPLUS"};
-    if (sigla == QLatin1String("dunavel"))
+    if (quadro == Quadro::Dunavel)
         return {"FREITEC",   "FILTROBRAS", "AMORTEX",   "PISTOMAX", "JUNTAFLEX", "CORREBRAS",
                 "TERMOBRAS", "VELAMAX",    "EMBREFORT", "ROLAMAX",  "LUMITEC",   QString(),
                 QString(),   QString(),    QString(),   QString()};
@@ -138,7 +139,9 @@ void TConPrincipaisMarcas::showEvent(QShowEvent *ev)
 {
     QWidget::showEvent(ev);
     if (!m_quadro) {
-        const QStringList lista = marcas(Globais::instancia().xSiglaEmpresa);
+        const auto &g = Globais::instancia();
+        const QStringList lista =
+            marcas(RegrasDistribuidor::de(g.xEmpresaNome, g.xSiglaEmpresa).quadroMarcas);
         if (!lista.isEmpty())
             montaQuadro(lista);
     }
@@ -146,16 +149,16 @@ void TConPrincipaisMarcas::showEvent(QShowEvent *ev)
 
 void TConPrincipaisMarcas::Image2Click(const QString &marca)
 {
-    if (MostraFormulario(QStringLiteral("ConProdutos")))
+    const QString nome = QString::fromLatin1(ListaProdutos::kTela);
+    if (MostraFormulario(nome))
         return;
-    QPointer<QWidget> lista = abreFormulario(QStringLiteral("ConProdutos"), this, false);
+    QPointer<QWidget> form = abreFormulario(nome, this, false);
+    auto *lista = dynamic_cast<ListaProdutos *>(form.data());
     if (!lista)
         return;
-    if (auto *ed = lista->findChild<QLineEdit *>(QStringLiteral("edRazao_For")))
-        ed->setText(marca);
-    QMetaObject::invokeMethod(lista, "lbCtrlLClick");
-    if (lista)
-        lista->show();
+    lista->pesquisaFornecedor(marca);
+    if (form)
+        form->show();
 }
 
 void TConPrincipaisMarcas::keyPressEvent(QKeyEvent *ev)

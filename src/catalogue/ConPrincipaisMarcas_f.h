@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/RegrasDistribuidor.h"
+
 #include <QLabel>
 #include <QStringList>
 #include <QWidget>
@@ -13,7 +15,12 @@ public:
 
     // The brands of a distributor's board, in tile order; an empty name is an
     // empty place. Empty list: no board for that distributor code.
-    static QStringList marcas(const QString &siglaEmpresa);
+    static QStringList marcas(RegrasDistribuidor::Quadro quadro);
+    // The board of a distributor code ("torvel", ...).
+    static QStringList marcas(const QString &siglaEmpresa)
+    {
+        return marcas(RegrasDistribuidor::de(QString(), siglaEmpresa).quadroMarcas);
+    }
 
 public slots:
     // What a click on the tile of that brand does.

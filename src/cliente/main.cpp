@@ -1,15 +1,17 @@
 // Cliente: the ordering client. It starts only when its launcher (Porvenza)
 // runs, ends the launcher, logs the customer in and shows the start screen.
-// "Cliente --atualizar inicial|base|precos" runs one synchronisation without
-// any window instead (for scheduled runs).
+// The jobs of LinhaComando (a synchronisation, a document's PDF) run without
+// any window instead, for scheduled runs and installers.
 #include "common/FirebirdAmbiente.h"
 #include "login/Acesso_f.h"
+#include "platform/Maquina.h"
+#include "shell/LinhaComando.h"
 #include "shell/PlataformaCliente.h"
 #include "shell/TelaInicial_f.h"
 
 #include <QApplication>
 
-#include <cstring>
+#include <cstdio>
 
 // Each screen library registers its screens with the start screen's keys.
 #if __has_include("catalogue/TelasCatalogo.h")
@@ -22,18 +24,44 @@
 #define QUILLMAR_TELAS_SYNC
 #endif
 
+namespace {
+
+void escreveErro(const QString &texto)
+{
+    std::fputs(texto.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
-#ifdef QUILLMAR_TELAS_SYNC
-    // The unattended run needs no display.
-    const char *modoAutomatico = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--atualizar") == 0)
-            modoAutomatico = i + 1 < argc ? argv[i + 1] : "";
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i)
+        argumentos.append(QString::fromLocal8Bit(argv[i]));
+    const LinhaComando linha = LinhaComando::analisa(argumentos);
+    switch (linha.tarefa) {
+    case LinhaComando::Tarefa::Ajuda:
+        escreveErro(LinhaComando::uso());
+        return 0;
+    case LinhaComando::Tarefa::Invalida:
+        escreveErro(QStringLiteral("Cliente: ") + linha.erro + QLatin1Char('\n') + LinhaComando::uso());
+        return 2;
+    default:
+        break;
     }
-    if (modoAutomatico && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool comJanela = linha.tarefa == LinhaComando::Tarefa::Janela;
+    if (comJanela) {
+        QString motivo;
+        if (!Maquina::telaDisponivel(&motivo)) {
+            escreveErro(QStringLiteral("Cliente: ") + motivo + QLatin1Char('\n'));
+            return 1;
+        }
+    } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // The unattended jobs need no display.
         qputenv("QT_QPA_PLATFORM", "offscreen");
-#endif
+    }
+
     QApplication app(argc, argv);
     const QString pasta = QCoreApplication::applicationDirPath();
     FirebirdAmbiente::prepara(pasta);
@@ -43,10 +71,21 @@ int main(int argc, char *argv[])
 #endif
 #ifdef QUILLMAR_TELAS_SYNC
     registraTelasSync();
-    if (modoAutomatico)
-        return AtualizacaoAutomatica::executa(QString::fromLocal8Bit(modoAutomatico), pasta,
-                                              PlataformaCliente::real());
 #endif
+    switch (linha.tarefa) {
+    case LinhaComando::Tarefa::Atualizar:
+#ifdef QUILLMAR_TELAS_SYNC
+        return AtualizacaoAutomatica::executa(linha.valores.value(0), pasta, PlataformaCliente::real());
+#else
+        escreveErro(QStringLiteral("Cliente: a sincronização não faz parte deste programa\n"));
+        return 1;
+#endif
+    case LinhaComando::Tarefa::Pdf:
+        escreveErro(QStringLiteral("Cliente: os relatórios não fazem parte deste programa\n"));
+        return 1;
+    default:
+        break;
+    }
 
     TTelaInicial tela(PlataformaCliente::real(), pasta);
     if (!tela.FormCreate())

@@ -28,7 +28,7 @@ void mudaLocalizacao(const QString &nome, const QString &localizacao);
 void abre(const QString &nome);
 void removeConexao(const QString &nome);
 
-// The driver's own text for an error, as the original's default box showed it.
+// The driver's own text for an error, shown to the user as it stands.
 QString textoErro(const QSqlError &erro);
 
 // Typed reading of a value that may be NULL or empty: NULL and empty count as 0,

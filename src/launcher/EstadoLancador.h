@@ -21,7 +21,7 @@ struct PainelLancador {
     std::function<void(int valor, int maximo, bool visivel)> progresso;
 };
 
-// The launcher's own state: the fields of its window in the original.
+// The launcher's own state, shared by its window and its steps.
 struct EstadoLancador {
     QString sPath;    // program folder, with a trailing separator
     QString xCmd;     // the client's absolute path

@@ -6,13 +6,21 @@
 #include "launcher/AmbienteLancador.h"
 #include "launcher/PorvenzaTelaInicial_f.h"
 #include "platform/Anuncio.h"
+#include "platform/Maquina.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
 
+#include <cstdio>
+
 int executaPorvenza(int argc, char *argv[], const std::function<void(TPorvenzaTelaInicial &)> &aoMostrar)
 {
+    QString motivo;
+    if (!Maquina::telaDisponivel(&motivo)) {
+        std::fprintf(stderr, "Porvenza: %s\n", motivo.toLocal8Bit().constData());
+        return 1;
+    }
     QApplication app(argc, argv);
     const QString pasta = QCoreApplication::applicationDirPath();
     try {

@@ -139,6 +139,8 @@ TAcesso::TAcesso(bool &acessou, QWidget *dono)
     edSenha = new QLineEdit(this);
     edSenha->setObjectName(QStringLiteral("edSenha"));
     edSenha->setEchoMode(QLineEdit::Password);
+    // Each typed character shows as "*", whatever the platform's own bullet.
+    edSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     edSenha->setValidator(new MaiusculasValidator(5, edSenha));
     lbSenha->setBuddy(edSenha);
     Label2 = new QLabel(this);
@@ -291,7 +293,6 @@ void TAcesso::btOkClick()
         return;
     }
 
-    const GlobaisCliente antes = GlobaisCliente::guarda();
     QString usuario = cbUsuario->currentText();
     if (usuario.size() >= kSufixoInicial.size() && usuario.endsWith(kSufixoInicial)) {
         usuario.chop(kSufixoInicial.size());
@@ -301,6 +302,9 @@ void TAcesso::btOkClick()
     } else {
         g.xLoginInicial = false;
     }
+    // Taken after a forced re-registration has cleared the customer, so a
+    // failed registration leaves it cleared and the next OK registers again.
+    const GlobaisCliente antes = GlobaisCliente::guarda();
 
     if (g.xCodigoCliente <= 0) {
         xErro = true;

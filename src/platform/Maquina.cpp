@@ -1,6 +1,8 @@
 #include "platform/Maquina.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSysInfo>
 
@@ -23,3 +25,30 @@ InfoTela telaPrincipal()
 }
 
 } // namespace Maquina
+
+bool Maquina::telaDisponivel(QString *motivo)
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    Q_UNUSED(motivo);
+    return true;
+#else
+    // An explicit platform (offscreen, vnc, ...) is the caller's choice.
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (display.isEmpty()) {
+        if (motivo)
+            *motivo = QStringLiteral("nenhuma tela disponível (DISPLAY não definido)");
+        return false;
+    }
+    // A local X display listens on its socket; a remote one is taken on trust.
+    static const QRegularExpression local(QStringLiteral("^(unix)?:(\\d+)(\\.\\d+)?$"));
+    const auto m = local.match(display);
+    if (m.hasMatch() && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + m.captured(2))) {
+        if (motivo)
+            *motivo = QStringLiteral("nenhuma tela disponível em DISPLAY=") + display;
+        return false;
+    }
+    return true;
+#endif
+}

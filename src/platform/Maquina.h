@@ -15,4 +15,8 @@ struct InfoTela {
 };
 // The primary screen as the windowing system reports it.
 InfoTela telaPrincipal();
+
+// False when a window program cannot open a window here (no display), with
+// the reason: Qt would abort instead of saying why. Call before QApplication.
+bool telaDisponivel(QString *motivo = nullptr);
 } // namespace Maquina

@@ -60,10 +60,11 @@ bool InicioCliente::executa()
     try {
         carregaConfiguracao();
         abreConexaoLocal();
-        recifraSegredos();
-        gravaVersao();
+        // A start refused by the display checks writes nothing.
         if (!verificaTela())
             return false;
+        recifraSegredos();
+        gravaVersao();
         leUsuario();
         EsquemaLocal::atualiza(Banco::kConexaoLocal);
         if (!leMascaras())
@@ -117,9 +118,11 @@ void InicioCliente::recifraSegredos()
         qr.abre();
         const QString guardado = qr.eof() ? QString() : qr.texto(coluna);
         qr.fecha();
-        const QString novo = guardado.isEmpty()
-                                 ? QString()
-                                 : g.Criptografa.TextToCriptoHex(g.Criptografa2.CriptoHexToText(guardado));
+        if (guardado.isEmpty())
+            return; // nothing to re-encipher: an empty value stays empty, never NULL
+        const QString novo = g.Criptografa.TextToCriptoHex(g.Criptografa2.CriptoHexToText(guardado));
+        if (novo == guardado)
+            return;
         qr.sql({atualizacao});
         qr.param(parametro, novo);
         qr.executa();

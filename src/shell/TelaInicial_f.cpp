@@ -4,6 +4,7 @@
 #include "common/Banco.h"
 #include "common/Globais.h"
 #include "common/Mensagens.h"
+#include "common/RegrasDistribuidor.h"
 #include "platform/Anuncio.h"
 #include "shell/ArteBotoes.h"
 #include "shell/Formularios.h"
@@ -11,7 +12,6 @@
 #include "shell/PortaoPrecos.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QImageReader>
@@ -20,7 +20,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -52,10 +54,14 @@ protected:
     }
 };
 
-void defineCampo(QWidget *form, const char *nome, const QVariant &valor)
+// Runs a download window to its end once the key press that opened it has
+// been handled.
+void executaDepois(QWidget *form)
 {
-    if (form)
-        form->setProperty(nome, valor);
+    QTimer::singleShot(0, form, [janela = QPointer<QWidget>(form)] {
+        if (auto *sincronizacao = dynamic_cast<JanelaSincronizacao *>(janela.data()))
+            sincronizacao->executaAteFim();
+    });
 }
 
 } // namespace
@@ -254,15 +260,17 @@ bool TTelaInicial::eventFilter(QObject *objeto, QEvent *evento)
     return QWidget::eventFilter(objeto, evento);
 }
 
-// The price refresh is shown (and started) when the prices are too old; when it
-// was already open, the key stops there.
+// The price refresh is shown and run to its end when the prices are too old,
+// so the screen that follows reads the new prices; when it was already open,
+// the key stops there.
 bool TTelaInicial::portaoPrecos()
 {
     const auto abreAtualizacao = [this] {
         if (MostraFormulario(QStringLiteral("IncAltAtualizaPrecos")))
             return true;
-        if (QWidget *form = abreFormulario(QStringLiteral("IncAltAtualizaPrecos"), this))
-            QMetaObject::invokeMethod(form, "sbAtualizaClick", Qt::QueuedConnection);
+        QWidget *form = abreFormulario(QStringLiteral("IncAltAtualizaPrecos"), this);
+        if (auto *sincronizacao = dynamic_cast<JanelaSincronizacao *>(form))
+            sincronizacao->executaAteFim();
         return false;
     };
     try {
@@ -281,40 +289,39 @@ void TTelaInicial::sbConsultaProdutoClick()
 }
 
 // The product list with one of its filter boxes ticked and its search run.
-QWidget *TTelaInicial::produtosComFiltro(const char *caixa)
+ListaProdutos *TTelaInicial::produtosComFiltro(ListaProdutos::FiltroRapido filtro)
 {
-    QWidget *lista = abreFormulario(QStringLiteral("ConProdutos"), this, false);
+    QPointer<QWidget> form = abreFormulario(QString::fromLatin1(ListaProdutos::kTela), this, false);
+    auto *lista = dynamic_cast<ListaProdutos *>(form.data());
     if (!lista)
         return nullptr;
-    if (auto *filtro = lista->findChild<QCheckBox *>(QString::fromLatin1(caixa)))
-        filtro->setChecked(true);
-    QMetaObject::invokeMethod(lista, "lbCtrlLClick");
-    lista->show();
+    lista->pesquisaFiltroRapido(filtro);
+    if (form)
+        form->show();
     return lista;
 }
 
 void TTelaInicial::sbLancamentosClick()
 {
-    if (MostraFormulario(QStringLiteral("ConProdutos")))
+    if (MostraFormulario(QString::fromLatin1(ListaProdutos::kTela)))
         return;
-    produtosComFiltro("chbLancamento");
+    produtosComFiltro(ListaProdutos::FiltroRapido::Lancamento);
 }
 
 void TTelaInicial::sbPromocoesClick()
 {
     if (!portaoPrecos())
         return;
-    if (MostraFormulario(QStringLiteral("ConProdutos"))) {
-        QWidget *lista = formularioAberto(QStringLiteral("ConProdutos"));
-        const char *caixa =
-            Globais::instancia().xSiglaEmpresa == QLatin1String("dunavel") ? "chbLancamento" : "chbPromocao";
-        if (auto *filtro = lista->findChild<QCheckBox *>(QString::fromLatin1(caixa)))
-            filtro->setChecked(true);
-        QMetaObject::invokeMethod(lista, "lbCtrlLClick");
+    const auto &g = Globais::instancia();
+    const auto filtro = RegrasDistribuidor::de(g.xEmpresaNome, g.xSiglaEmpresa).promocoesMostraLancamentos
+                            ? ListaProdutos::FiltroRapido::Lancamento
+                            : ListaProdutos::FiltroRapido::Promocao;
+    if (MostraFormulario(QString::fromLatin1(ListaProdutos::kTela))) {
+        if (auto *lista = tela<ListaProdutos>())
+            lista->pesquisaFiltroRapido(filtro);
         return;
     }
-    produtosComFiltro(Globais::instancia().xSiglaEmpresa == QLatin1String("dunavel") ? "chbLancamento"
-                                                                                     : "chbPromocao");
+    produtosComFiltro(filtro);
 }
 
 void TTelaInicial::sbConsultaPedidoClick()
@@ -328,8 +335,8 @@ void TTelaInicial::sbIncluiPedidoClick()
 {
     if (!portaoPrecos())
         return;
-    const QString lista = QStringLiteral("ConPedVendas");
-    const QString entrada = QStringLiteral("IncAltPedVendas");
+    const QString lista = QString::fromLatin1(ListaPedidos::kTela);
+    const QString entrada = QString::fromLatin1(EntradaPedido::kTela);
     if (!formularioRegistrado(lista) || !formularioRegistrado(entrada))
         return;
 
@@ -340,9 +347,11 @@ void TTelaInicial::sbIncluiPedidoClick()
         return;
     QPointer<QWidget> pedido = formularioAberto(entrada);
     if (!pedido) {
-        defineCampo(pedidos, "JanelasInc", 0);
-        defineCampo(pedidos, "JanelasAlt", 0);
-        defineCampo(pedidos, "IncAlt", QStringLiteral("Inc"));
+        if (auto *modo = dynamic_cast<ListaPedidos *>(pedidos.data())) {
+            modo->defineJanelasInc(0);
+            modo->defineJanelasAlt(0);
+            modo->defineModo(QStringLiteral("Inc"));
+        }
         pedido = abreFormulario(entrada, this, false);
     }
     if (pedido)
@@ -358,7 +367,7 @@ void TTelaInicial::sbAtualizacaoClick()
     if (MostraFormulario(QStringLiteral("IncAltGeraBaseDados")))
         return;
     if (QWidget *form = abreFormulario(QStringLiteral("IncAltGeraBaseDados"), this))
-        QMetaObject::invokeMethod(form, "sbAtualizaClick", Qt::QueuedConnection);
+        executaDepois(form);
 }
 
 void TTelaInicial::sbPrincipaisMarcasClick()
@@ -394,4 +403,23 @@ void TTelaInicial::sbDuplicatasPendentesClick()
         return;
     }
     abreFormulario(QStringLiteral("ConTitulos"), this);
+}
+
+void TTelaInicial::mostraStatus(const QString &texto)
+{
+    lbAcesso->setText(texto);
+    lbAcesso->show();
+}
+
+void TTelaInicial::mostraProgresso(int atual, int total)
+{
+    pbProgresso->setMaximum(std::max(total, 0));
+    pbProgresso->setValue(std::clamp(atual, 0, std::max(total, 0)));
+    pbProgresso->show();
+}
+
+void TTelaInicial::terminaProgresso()
+{
+    lbAcesso->hide();
+    pbProgresso->hide();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/Interfaces.h"
 #include "shell/PlataformaCliente.h"
 
 #include <QWidget>
@@ -13,7 +14,7 @@ class QDialog;
 // The start screen of the client: nine picture buttons and the function keys
 // that open the other screens. FormCreate runs the start-up and the login;
 // only after a successful login does the window appear.
-class TTelaInicial : public QWidget {
+class TTelaInicial : public QWidget, public SaidaProgresso {
     Q_OBJECT
 public:
     TTelaInicial(PlataformaCliente plataforma, QString pastaPrograma, QWidget *pai = nullptr);
@@ -43,6 +44,12 @@ public:
     const PlataformaCliente &plataforma() const { return m_plataforma; }
     const QString &pastaPrograma() const { return m_pastaPrograma; }
 
+    // Long tasks of this window (the photo update) report in the access label
+    // and the bar above the status bar.
+    void mostraStatus(const QString &texto) override;
+    void mostraProgresso(int atual, int total) override;
+    void terminaProgresso() override;
+
 public slots:
     void sbIncluiPedidoClick();
     void sbConsultaProdutoClick();
@@ -63,7 +70,7 @@ protected:
 
 private:
     bool portaoPrecos();
-    QWidget *produtosComFiltro(const char *caixa);
+    ListaProdutos *produtosComFiltro(ListaProdutos::FiltroRapido filtro);
     void montaTela();
 
     PlataformaCliente m_plataforma;

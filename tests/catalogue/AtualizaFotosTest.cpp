@@ -4,6 +4,7 @@
 #include "common/Globais.h"
 #include "common/Mensagens.h"
 #include "shell/Formularios.h"
+#include "shell/Interfaces.h"
 #include "support/Peers.h"
 
 #include <QDir>
@@ -143,18 +144,32 @@ TEST_F(AtualizaFotosTest, BaixaSoONovoDescompactaEApagaOsPacotes)
 TEST_F(AtualizaFotosTest, AcaoDaTelaPrincipalInformaOResultado)
 {
     registraTelasCatalogo();
-    QWidget tela;
-    tela.setObjectName("TelaInicial");
-    auto *lbAcesso = new QLabel(&tela);
-    lbAcesso->setObjectName("lbAcesso");
-    auto *pb = new QProgressBar(&tela);
-    pb->setObjectName("pbProgresso");
+    // The main window's label and bar, behind the progress interface.
+    struct Tela : QWidget, SaidaProgresso {
+        QLabel *lbAcesso = new QLabel(this);
+        QProgressBar *pb = new QProgressBar(this);
+        QStringList textos;
+        void mostraStatus(const QString &texto) override
+        {
+            textos.append(texto);
+            lbAcesso->show();
+        }
+        void mostraProgresso(int, int) override { pb->show(); }
+        void terminaProgresso() override
+        {
+            lbAcesso->hide();
+            pb->hide();
+        }
+    } tela;
+    auto *lbAcesso = tela.lbAcesso;
+    auto *pb = tela.pb;
     tela.show();
     Mensagens::Gravador gravador;
 
     ASSERT_TRUE(executaAcao("AtualizarFotos", &tela));
     EXPECT_EQ(gravador.registros(),
               (QList<Registro>{{Tipo::Informacao, "Atualização das imagens executada com sucesso"}}));
+    EXPECT_TRUE(tela.textos.contains("Atualização OK"));
     EXPECT_FALSE(lbAcesso->isVisible());
     EXPECT_FALSE(pb->isVisible());
 

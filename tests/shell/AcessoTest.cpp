@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -88,6 +89,9 @@ TEST_F(Login, SenhaDigitadaTemCincoMaiusculasMasAGuardadaEntraInteira)
     dialogo.edSenha->clear();
     QTest::keyClicks(dialogo.edSenha, "abcdefg");
     EXPECT_EQ(dialogo.edSenha->text(), "ABCDE");
+    EXPECT_EQ(
+        dialogo.edSenha->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dialogo.edSenha),
+        '*');
     QTest::keyClicks(dialogo.cbUsuario->lineEdit(), "loja");
     EXPECT_EQ(dialogo.cbUsuario->currentText(), "LOJA");
 }
@@ -164,6 +168,29 @@ TEST_F(Login, RegistroQueFalhaDevolveAsGlobaisEContinuaNaTela)
     EXPECT_EQ(textoDepois, "Seja Bem Vindo!");
     const QList<Registro> esperado = {{Tipo::Erro, "Falha no servidor"}, {Tipo::Erro, "Falha no servidor"}};
     EXPECT_EQ(gravador.registros(), esperado); // a failed registration is not a failed attempt
+}
+
+// A registered installation forced to register again ("-INICIAL"): when that
+// registration fails, the retry registers again instead of logging in as the
+// customer from before.
+TEST_F(Login, ReRegistroForcadoQueFalhaRegistraNaNovaTentativa)
+{
+    // The stored name gets the suffix and the dialog clicks OK by itself.
+    inst.registra(1042, "DEMO", "1234", "T");
+    int chamadas = 0;
+    TAcesso::defineAutenticaCliente([&](TAcesso &a) {
+        ++chamadas;
+        EXPECT_EQ(Globais::instancia().xCodigoCliente, 0);
+        if (chamadas == 1) {
+            Mensagens::erro("Falha no servidor");
+            return;
+        }
+        inst.local("UPDATE USUARIOS SET USUARIO = 2077");
+        a.xErro = false;
+    });
+    EXPECT_TRUE(entra([&](TAcesso *a) { digita(a, "DEMO", "1234"); }));
+    EXPECT_EQ(chamadas, 2);
+    EXPECT_EQ(Globais::instancia().xCodigoCliente, 2077);
 }
 
 TEST_F(Login, CliqueDuploNoCantoPreencheOUsuarioDeSuporte)

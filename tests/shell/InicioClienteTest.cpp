@@ -85,7 +85,12 @@ TEST_P(ChecagemDaTela, LimitesDeCorEAltura)
     plataforma.infoTela = [&] { return Maquina::InfoTela{caso.bits, 1600, caso.altura}; };
     Mensagens::Gravador gravador;
 
+    inst.local("UPDATE PARAMETROS SET VERSAO = 'ANTIGA', EMPRESA_SENHA = ''");
     const bool segue = InicioCliente(plataforma, inst.pasta()).executa();
+    // An empty password stays empty (not NULL), whatever the outcome.
+    const QVariant senha = inst.valorLocal("SELECT EMPRESA_SENHA FROM PARAMETROS");
+    EXPECT_FALSE(senha.isNull());
+    EXPECT_EQ(senha.toString(), "");
     if (QString(caso.aviso).isEmpty()) {
         EXPECT_TRUE(segue);
         EXPECT_TRUE(gravador.registros().isEmpty());
@@ -94,6 +99,7 @@ TEST_P(ChecagemDaTela, LimitesDeCorEAltura)
         EXPECT_FALSE(segue);
         const QList<Registro> esperado = {{Tipo::Aviso, caso.aviso}};
         EXPECT_EQ(gravador.registros(), esperado);
+        EXPECT_EQ(inst.valorLocal("SELECT VERSAO FROM PARAMETROS").toString(), "ANTIGA"); // nothing written
     }
 }
 

@@ -4,6 +4,7 @@
 #include "login/Acesso_f.h"
 #include "shell/Formularios.h"
 #include "shell/Instalacao.h"
+#include "shell/Interfaces.h"
 #include "shell/TelaInicial_f.h"
 
 #include <QApplication>
@@ -114,16 +115,37 @@ TEST_F(TelaPrincipal, F4AbreUmaSoEntradaDePedidoPelaListaDePedidos)
     int listas = 0;
     int entradas = 0;
     QString modoVisto;
+    // The order list as the main window reaches it, left in "Alt" by an
+    // earlier change.
+    struct Lista : QWidget, ListaPedidos {
+        explicit Lista(QWidget *dono)
+            : QWidget(dono, Qt::Window)
+        {
+            setObjectName("ConPedVendas");
+            setAttribute(Qt::WA_DeleteOnClose);
+        }
+        Abertura a{"Alt", "PEDIDOS", "COD_PEDIDO", "PEDIDO", 7};
+        int inc = 3, alt = 2;
+        Abertura abertura() const override { return a; }
+        void defineModo(const QString &modo) override { a.incAlt = modo; }
+        int janelasInc() const override { return inc; }
+        void defineJanelasInc(int n) override { inc = n; }
+        int janelasAlt() const override { return alt; }
+        void defineJanelasAlt(int n) override { alt = n; }
+        void atualizaNaChave(qint64) override {}
+        std::optional<QVariantMap> linhaPorChave(qint64) const override { return std::nullopt; }
+    };
+    int contadores = -1;
     registraFormulario("ConPedVendas", [&](QWidget *dono) {
         ++listas;
-        auto *w = new QWidget(dono, Qt::Window);
-        w->setProperty("IncAlt", "Alt");
-        return w;
+        return new Lista(dono);
     });
     registraFormulario("IncAltPedVendas", [&](QWidget *dono) {
         ++entradas;
-        if (QWidget *lista = formularioAberto("ConPedVendas"))
-            modoVisto = lista->property("IncAlt").toString();
+        if (auto *lista = ::tela<ListaPedidos>()) {
+            modoVisto = lista->abertura().incAlt;
+            contadores = lista->janelasInc() + lista->janelasAlt();
+        }
         return new QWidget(dono, Qt::Window);
     });
 
@@ -136,6 +158,7 @@ TEST_F(TelaPrincipal, F4AbreUmaSoEntradaDePedidoPelaListaDePedidos)
     EXPECT_EQ(entradas, 1);
     EXPECT_EQ(listas, 2);
     EXPECT_EQ(modoVisto, "Inc");
+    EXPECT_EQ(contadores, 0);
     EXPECT_TRUE(FormularioAberto("IncAltPedVendas"));
     EXPECT_TRUE(gravador->registros().isEmpty());
     delete formularioAberto("IncAltPedVendas");
