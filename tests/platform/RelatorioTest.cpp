@@ -480,6 +480,10 @@ Relatorio pedido()
     r.info.criador = QStringLiteral("Cliente 10.2");
     r.info.assunto = QStringLiteral("Cotação <urgente> & revisada");
     r.info.contato = QStringLiteral("vendas@distribuidora.com.br");
+    QImage logo(80, 40, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    r.cabecalhoPagina.imagem({0, 7, 30, 10}, logo);
+    r.cabecalhoPagina.imagem({100, 7, 30, 10}, QImage()); // a logo file that could not be read
     return r;
 }
 
@@ -497,6 +501,13 @@ TEST(RelatorioPdf, TextoSelecionavelComAcentosEInformacoesDoDocumento)
     for (const char *esperado : {"LISTA DE PREÇOS", "Código", "Preço", "Qtde.",
                                  "Observação:", "Entregar após as 14h; não dobrar.", "P00045", "1/2", "2/2"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+
+    // The logo once per page, and nothing for the missing one.
+    const QStringList imagens = executa(QStringLiteral("pdfimages"), {QStringLiteral("-list"), arquivo})
+                                    .trimmed()
+                                    .split(QLatin1Char('\n'));
+    ASSERT_EQ(imagens.size(), 2 + 2) << imagens.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(imagens.at(2).contains(QStringLiteral(" 80    40 "))) << imagens.at(2).toStdString();
 
     const QString info = executa(QStringLiteral("pdfinfo"), {arquivo});
     EXPECT_TRUE(info.contains(QStringLiteral("Pedido Venda No. 000123"))) << info.toStdString();
@@ -575,6 +586,18 @@ TEST(RelatorioImpressao, CancelarODialogoNaoImprimeNada)
     const QString texto =
         executa(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
     EXPECT_TRUE(texto.contains(QStringLiteral("3/3")));
+}
+
+TEST(RelatorioImpressao, FonteQueFalhaAoContarNaoComecaAImpressao)
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("impresso.pdf"));
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(arquivo);
+    FonteQueFalha ruim; // fails while the pages are being counted
+    EXPECT_EQ(mensagemDe([&] { imprime(pedido(), ruim, impressora); }), QStringLiteral("Conexão perdida"));
+    EXPECT_FALSE(QFile::exists(arquivo));
 }
 
 TEST(RelatorioImpressao, FaixaDePaginasEscolhidaGuardaANumeracaoDoRelatorio)

@@ -113,7 +113,7 @@ double Relatorio::xColuna(int coluna) const
 
 bool Relatorio::usaTotalPaginas() const
 {
-    if (contaPaginas)
+    if (pedeTotalPaginas)
         return true;
     auto pede = [](const Banda &b) {
         for (const Texto &t : b.textos)

@@ -137,7 +137,7 @@ struct Relatorio {
 
     // Hooks that read Contexto::totalPaginas need the counting pass even when no
     // text asks for "n/N".
-    bool contaPaginas = false;
+    bool pedeTotalPaginas = false;
     InfoDocumento info;
 
     QSizeF tamanhoPaginaMm() const;

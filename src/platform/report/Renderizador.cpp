@@ -428,10 +428,13 @@ int Renderizador::contaPaginas()
 
 int Renderizador::executa(Destino &destino)
 {
+    return desenha(destino, m_relatorio.usaTotalPaginas() ? contaPaginas() : 0);
+}
+
+int Renderizador::desenha(Destino &destino, int totalPaginas)
+{
     m_relatorio.valida();
-    const int total = m_relatorio.usaTotalPaginas() ? contaPaginas() : 0;
-    const int paginas = Passo(m_relatorio, m_fonte, m_medidor, &destino, total).executa();
-    return paginas;
+    return Passo(m_relatorio, m_fonte, m_medidor, &destino, totalPaginas).executa();
 }
 
 } // namespace Relatorios

@@ -18,6 +18,8 @@ public:
     int contaPaginas();
     // Lays the report out onto the destination; returns the number of pages.
     int executa(Destino &destino);
+    // The same with N already counted (0 when no text shows it).
+    int desenha(Destino &destino, int totalPaginas);
 
 private:
     const Relatorio &m_relatorio;

@@ -71,10 +71,15 @@ QByteArray xmp(const InfoDocumento &info)
     return x.toUtf8();
 }
 
-// Runs the layout on a painter, ending it however the run ends.
+// Runs the layout on a painter, ending it however the run ends. Pages are
+// counted before the painter starts, so a source that fails while counting
+// leaves no print job and no file behind; a print job that fails later is
+// cancelled where the printer allows it.
 int pinta(const Relatorio &relatorio, FonteLinhas &fonte, QPagedPaintDevice &dispositivo, QPageRanges paginas,
-          const QString &falhaInicio)
+          const QString &falhaInicio, QPrinter *impressora = nullptr)
 {
+    Renderizador renderizador(relatorio, fonte);
+    const int total = relatorio.usaTotalPaginas() ? renderizador.contaPaginas() : 0;
     QPainter pintor;
     if (!pintor.begin(&dispositivo))
         throw ErroSistema(falhaInicio);
@@ -83,7 +88,13 @@ int pinta(const Relatorio &relatorio, FonteLinhas &fonte, QPagedPaintDevice &dis
         ~Fim() { p.end(); }
     } fim{pintor};
     DestinoPintor destino(pintor, dispositivo, std::move(paginas));
-    Renderizador(relatorio, fonte).executa(destino);
+    try {
+        renderizador.desenha(destino, total);
+    } catch (...) {
+        if (impressora)
+            impressora->abort();
+        throw;
+    }
     return destino.paginasPintadas();
 }
 
@@ -128,8 +139,11 @@ int gravaPdf(const Relatorio &relatorio, FonteLinhas &fonte, const QString &arqu
 
 void preparaImpressora(const Relatorio &relatorio, QPrinter &impressora)
 {
+    // Margins are left to the printer (it knows its unprintable border); with
+    // the full page the report's own margins place everything.
+    impressora.setPageSize(QPageSize(relatorio.tamanho));
+    impressora.setPageOrientation(relatorio.orientacao);
     impressora.setFullPage(true);
-    impressora.setPageLayout(layoutSemMargens(relatorio));
     impressora.setDocName(relatorio.info.titulo);
     impressora.setCreator(relatorio.info.criador);
 }
@@ -139,13 +153,8 @@ int imprime(const Relatorio &relatorio, FonteLinhas &fonte, QPrinter &impressora
     relatorio.valida();
     const QPageRanges paginas =
         impressora.printRange() == QPrinter::PageRange ? impressora.pageRanges() : QPageRanges();
-    try {
-        return pinta(relatorio, fonte, impressora, paginas,
-                     QStringLiteral("Não foi possível iniciar a impressão do relatório."));
-    } catch (...) {
-        impressora.abort();
-        throw;
-    }
+    return pinta(relatorio, fonte, impressora, paginas,
+                 QStringLiteral("Não foi possível iniciar a impressão do relatório."), &impressora);
 }
 
 bool imprimeComDialogo(const Relatorio &relatorio, FonteLinhas &fonte, QPrinter &impressora, QWidget *pai,
