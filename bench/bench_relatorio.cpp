@@ -151,7 +151,7 @@ Relatorio listaDePrecos(qint64 total)
     pc.fonte = fonte(6);
     pc.alinhamento = Qt::AlignRight | Qt::AlignVCenter;
     r.detalhe.antesImprimir = [total](Contexto &ctx, AjusteBanda &b) {
-        const qint64 n = ctx.indice + 1;
+        const qint64 n = ctx.indice() + 1;
         b.fundo = n % 2 == 0 ? kPrata : QColor(Qt::white);
         b.fioInferior = n % kLinhasPorColuna == 0 || n == total;
     };

@@ -251,11 +251,11 @@ Relatorio comGanchos(int linhasPorPagina)
     Relatorio r = lista(linhasPorPagina);
     r.detalhe.campo({20, 0, 20, r.detalhe.altura}, QStringLiteral("PRECO"));
     r.detalhe.antesImprimir = [](Contexto &ctx, AjusteBanda &b) {
-        b.fundo = ctx.indice % 2 == 0 ? QColor(0xEF, 0xEF, 0xEF) : QColor(Qt::white);
-        b.fioInferior = (ctx.indice + 1) % 37 == 0;
+        b.fundo = ctx.indice() % 2 == 0 ? QColor(0xEF, 0xEF, 0xEF) : QColor(Qt::white);
+        b.fioInferior = (ctx.indice() + 1) % 37 == 0;
         ctx.soma(QStringLiteral("Total"), ctx.valor(QStringLiteral("PRECO")).toDouble());
         ctx.soma(QStringLiteral("Linhas"), 1);
-        if (ctx.ultimaLinha)
+        if (ctx.ultimaLinha())
             b.textos.insert(QStringLiteral("cod"), QStringLiteral("último"));
     };
     r.resumo.altura = 8;
@@ -310,7 +310,7 @@ TEST(RelatorioGanchos, SombraEFioACada37LinhasRecomecamACadaExecucao)
 TEST(RelatorioGanchos, BandaQueOGanchoEscondeNaoOcupaLugar)
 {
     Relatorio r = lista(10);
-    r.detalhe.antesImprimir = [](Contexto &ctx, AjusteBanda &b) { b.imprime = ctx.indice % 2 == 1; };
+    r.detalhe.antesImprimir = [](Contexto &ctx, AjusteBanda &b) { b.imprime = ctx.indice() % 2 == 1; };
     FonteTabela f = linhas(20);
     const ModeloPaginas paginas = modelo(r, f);
     EXPECT_EQ(paginas.size(), 1);
@@ -398,6 +398,30 @@ TEST(RelatorioResumo, ObservacaoMaiorQueUmaPaginaContinuaNaSeguinteUmaVezSo)
     for (int i = 1; i <= paginas.size(); ++i)
         esperado.append(QStringLiteral("%1/%2").arg(i).arg(paginas.size()));
     EXPECT_EQ(textos(paginas, QStringLiteral("qrlPg")), esperado);
+}
+
+TEST(RelatorioResumo, DoisTextosQueCrescemComLetrasDiferentesSaemUmaVezCada)
+{
+    QStringList grande, pequena;
+    for (int i = 1; i <= 120; ++i) {
+        grande.append(QStringLiteral("Observação %1").arg(i));
+        pequena.append(QStringLiteral("Condição %1").arg(i));
+    }
+    Relatorio r = comObservacao(grande.join(QLatin1Char('\n')));
+    r.resumo.textos.last().fonte.setPointSizeF(11);
+    Texto &outra = r.resumo.texto({120, 6, 70, 5}, pequena.join(QLatin1Char('\n')));
+    outra.nome = QStringLiteral("cond");
+    outra.cresce = true;
+    outra.fonte.setPointSizeF(6.5);
+    // The rows before the summary move the page breaks across the two texts' lines.
+    for (int n = 0; n < 8; ++n) {
+        SCOPED_TRACE(n);
+        FonteTabela f = linhas(n);
+        const ModeloPaginas paginas = modelo(r, f);
+        ASSERT_GE(paginas.size(), 2);
+        EXPECT_EQ(textos(paginas, QStringLiteral("obs")), grande);
+        EXPECT_EQ(textos(paginas, QStringLiteral("cond")), pequena);
+    }
 }
 
 TEST(RelatorioResumo, ObservacaoCurtaQueNaoCabeVaiInteiraParaAProximaPagina)

@@ -168,18 +168,26 @@ private:
 // report is previewed, printed or saved.
 class Contexto {
 public:
-    const Linha *linha = nullptr; // current row; null when the source is empty
-    qint64 indice = -1;           // index of the detail row within this run, from 0
-    bool ultimaLinha = false;
-    int pagina = 0;       // page being filled, from 1
-    int totalPaginas = 0; // 0 in the counting pass
-    int coluna = 0;
+    const Linha *linha() const { return m_linha; } // null when the source is empty
+    QVariant valor(const QString &campo) const { return m_linha ? m_linha->valor(campo) : QVariant(); }
+    qint64 indice() const { return m_indice; } // the detail row within this run, from 0
+    bool ultimaLinha() const { return m_ultimaLinha; }
+    int pagina() const { return m_pagina; }             // the page being filled, from 1
+    int totalPaginas() const { return m_totalPaginas; } // 0 while the pages are counted
+    int coluna() const { return m_coluna; }
 
-    QVariant valor(const QString &campo) const { return linha ? linha->valor(campo) : QVariant(); }
     double total(const QString &nome) const { return m_totais.value(nome, 0.0); }
     void soma(const QString &nome, double valor) { m_totais[nome] += valor; }
 
 private:
+    friend class Passo;
+
+    const Linha *m_linha = nullptr;
+    qint64 m_indice = -1;
+    bool m_ultimaLinha = false;
+    int m_pagina = 0;
+    int m_totalPaginas = 0;
+    int m_coluna = 0;
     QHash<QString, double> m_totais;
 };
 

@@ -29,6 +29,16 @@ struct BandaPreparada {
     QVector<Crescente> crescentes;
 };
 
+// The piece of a band placed in one column: from `inicio` (band position at the
+// column's top) on, and what earlier pieces already printed, up to `anterior`.
+struct Trecho {
+    double inicio = 0;
+    double anterior = -1e9;
+    bool primeiro = true;
+};
+
+} // namespace
+
 // One pass over the rows. A new pass gets a new context: totals, counters and
 // page numbers never leak from an earlier run.
 class Passo {
@@ -40,7 +50,7 @@ public:
         , m_medidor(medidor)
         , m_destino(destino)
     {
-        m_ctx.totalPaginas = totalPaginas;
+        m_ctx.m_totalPaginas = totalPaginas;
     }
 
     int executa();
@@ -52,10 +62,9 @@ private:
     QString textoDe(const Texto &t, const AjusteBanda &ajuste) const;
     void flui(const Banda &banda, TipoBanda tipo, bool larguraTotal);
     void coloca(const BandaPreparada &b, bool larguraTotal);
-    double proximoInicio(const BandaPreparada &b, double inicio, double limite) const;
-    void fragmento(const BandaPreparada &b, double inicio, double altura, bool primeiro, bool ultimo,
-                   bool larguraTotal);
-    void desenha(const BandaPreparada &b, const BandaNaPagina &onde, double inicio, bool primeiro);
+    double proximoInicio(const BandaPreparada &b, double limite) const;
+    void fragmento(const BandaPreparada &b, const Trecho &t, double altura, bool ultimo, bool larguraTotal);
+    void desenha(const BandaPreparada &b, const BandaNaPagina &onde, const Trecho &t);
     void avanca(bool larguraTotal);
     void abrePagina();
     void fechaPagina();
@@ -87,7 +96,7 @@ int Passo::executa()
     QVector<QVariant> chavesAtual;
     QVector<QVariant> chavesSeguinte;
     if (tem) {
-        m_ctx.linha = &m_atual;
+        m_ctx.m_linha = &m_atual;
         chavesAtual = chaves();
     }
     abrePagina();
@@ -99,9 +108,9 @@ int Passo::executa()
         const bool temSeguinte = le(m_seguinte);
         int nivelFim = 0; // groups from this level on close after the current row
         if (temSeguinte) {
-            m_ctx.linha = &m_seguinte;
+            m_ctx.m_linha = &m_seguinte;
             chavesSeguinte = chaves();
-            m_ctx.linha = &m_atual;
+            m_ctx.m_linha = &m_atual;
             nivelFim = niveis;
             for (int g = 0; g < niveis; ++g)
                 if (chavesAtual.at(g) != chavesSeguinte.at(g)) {
@@ -109,8 +118,8 @@ int Passo::executa()
                     break;
                 }
         }
-        m_ctx.indice = indice;
-        m_ctx.ultimaLinha = !temSeguinte;
+        m_ctx.m_indice = indice;
+        m_ctx.m_ultimaLinha = !temSeguinte;
         for (int g = nivelInicio; g < niveis; ++g)
             flui(m_rel.grupos.at(g).cabecalho, TipoBanda::CabecalhoGrupo, false);
         flui(m_rel.detalhe, TipoBanda::Detalhe, false);
@@ -127,7 +136,7 @@ int Passo::executa()
     // The summary runs across the columns, below the longest one.
     m_y = m_yMax;
     m_coluna = 0;
-    m_ctx.coluna = 0;
+    m_ctx.m_coluna = 0;
     flui(m_rel.resumo, TipoBanda::Resumo, true);
     fechaPagina();
     return m_pagina;
@@ -189,9 +198,9 @@ QString Passo::textoDe(const Texto &t, const AjusteBanda &ajuste) const
         return t.calcula(m_ctx);
     switch (t.especial) {
     case Texto::Especial::Pagina:
-        return QString::number(m_ctx.pagina);
+        return QString::number(m_ctx.m_pagina);
     case Texto::Especial::PaginaDeTotal:
-        return QString::number(m_ctx.pagina) + QLatin1Char('/') + QString::number(m_ctx.totalPaginas);
+        return QString::number(m_ctx.m_pagina) + QLatin1Char('/') + QString::number(m_ctx.m_totalPaginas);
     case Texto::Especial::Nenhum:
         break;
     }
@@ -213,36 +222,35 @@ void Passo::flui(const Banda &banda, TipoBanda tipo, bool larguraTotal)
 
 // A band that fits goes where it is. One that does not fit but would fit an
 // empty column starts the next column or page whole. One taller than a column
-// is cut between two lines of its growing text and carries on.
+// is cut between two lines of its growing texts and carries on.
 void Passo::coloca(const BandaPreparada &b, bool larguraTotal)
 {
     const double alturaArea = m_yFim - m_yTopo;
-    double inicio = 0;
-    bool primeiro = true;
+    Trecho t;
     for (;;) {
         const double espaco = m_yFim - m_y;
-        const double restante = b.altura - inicio;
+        const double restante = b.altura - t.inicio;
         const bool vazia = m_y <= m_yTopo + kEps;
         if (restante <= espaco + kEps) {
-            fragmento(b, inicio, restante, primeiro, true, larguraTotal);
+            fragmento(b, t, restante, true, larguraTotal);
             m_y += restante;
             break;
         }
         const bool cabeNaProxima = restante <= alturaArea + kEps;
-        const bool cabeParteFixa = !primeiro || b.banda->altura <= espaco + kEps;
+        const bool cabeParteFixa = !t.primeiro || b.banda->altura <= espaco + kEps;
         if (!b.crescentes.isEmpty() && cabeParteFixa && (vazia || !cabeNaProxima)) {
-            const double proximo = proximoInicio(b, inicio, inicio + espaco);
+            const double limite = t.inicio + espaco;
+            const double proximo = proximoInicio(b, limite);
             if (proximo < 0) {
                 // Every line is placed; only the space below them is left over.
-                fragmento(b, inicio, espaco, primeiro, true, larguraTotal);
+                fragmento(b, t, espaco, true, larguraTotal);
                 m_y = m_yFim;
                 break;
             }
-            if (primeiro || proximo > inicio + kEps) {
-                fragmento(b, inicio, espaco, primeiro, false, larguraTotal);
+            if (t.primeiro || proximo > t.inicio + kEps) {
+                fragmento(b, t, espaco, false, larguraTotal);
                 m_yMax = std::max(m_yMax, m_yFim);
-                inicio = proximo;
-                primeiro = false;
+                t = Trecho{proximo, limite, false};
                 avanca(larguraTotal);
                 continue;
             }
@@ -257,24 +265,19 @@ void Passo::coloca(const BandaPreparada &b, bool larguraTotal)
 
 // Band position of the first growing line that does not end by `limite`, or
 // -1 when every line does.
-double Passo::proximoInicio(const BandaPreparada &b, double inicio, double limite) const
+double Passo::proximoInicio(const BandaPreparada &b, double limite) const
 {
     double proximo = -1;
     for (const BandaPreparada::Crescente &c : b.crescentes)
-        for (int i = 0; i < c.linhas.size(); ++i) {
-            const double topo = c.topo(i);
-            if (topo < inicio - kEps)
-                continue;
-            if (topo + c.alturaLinha > limite + kEps) {
-                proximo = proximo < 0 ? topo : std::min(proximo, topo);
+        for (int i = 0; i < c.linhas.size(); ++i)
+            if (c.topo(i) + c.alturaLinha > limite + kEps) {
+                proximo = proximo < 0 ? c.topo(i) : std::min(proximo, c.topo(i));
                 break;
             }
-        }
     return proximo;
 }
 
-void Passo::fragmento(const BandaPreparada &b, double inicio, double altura, bool primeiro, bool ultimo,
-                      bool larguraTotal)
+void Passo::fragmento(const BandaPreparada &b, const Trecho &t, double altura, bool ultimo, bool larguraTotal)
 {
     if (!m_destino)
         return;
@@ -284,16 +287,16 @@ void Passo::fragmento(const BandaPreparada &b, double inicio, double altura, boo
                               : QRectF(m_rel.xColuna(m_coluna), m_y, m_rel.larguraColuna(), altura);
     const bool deLinha = b.tipo == TipoBanda::Detalhe || b.tipo == TipoBanda::CabecalhoGrupo ||
                          b.tipo == TipoBanda::RodapeGrupo;
-    onde.indice = deLinha ? m_ctx.indice : -1;
+    onde.indice = deLinha ? m_ctx.m_indice : -1;
     onde.coluna = m_coluna;
     onde.fundo = b.ajuste.fundo;
     onde.fioInferior = ultimo && b.ajuste.fioInferior;
-    onde.continuacao = !primeiro;
+    onde.continuacao = !t.primeiro;
     onde.continua = !ultimo;
-    desenha(b, onde, inicio, primeiro);
+    desenha(b, onde, t);
 }
 
-void Passo::desenha(const BandaPreparada &b, const BandaNaPagina &onde, double inicio, bool primeiro)
+void Passo::desenha(const BandaPreparada &b, const BandaNaPagina &onde, const Trecho &t)
 {
     if (!m_destino)
         return;
@@ -302,31 +305,33 @@ void Passo::desenha(const BandaPreparada &b, const BandaNaPagina &onde, double i
     const QRectF &area = onde.caixa;
     if (onde.fundo.isValid())
         d.retangulo(area, onde.fundo, QColor(), 0);
-    const QPointF origem(area.left(), area.top() - inicio);
+    const QPointF origem(area.left(), area.top() - t.inicio);
     const Banda &banda = *b.banda;
-    if (primeiro) {
+    if (t.primeiro) {
         for (const Retangulo &r : banda.retangulos)
             d.retangulo(r.caixa.translated(origem), r.preenchimento, r.contorno, r.espessura);
         for (const Imagem &i : banda.imagens)
             if (!i.imagem.isNull())
                 d.imagem(i.caixa.translated(origem), i.imagem);
-        for (const Texto &t : banda.textos) {
-            if (t.cresce && !b.crescentes.isEmpty())
+        for (const Texto &e : banda.textos) {
+            if (e.cresce && !b.crescentes.isEmpty())
                 continue;
-            const QString texto = textoDe(t, b.ajuste);
+            const QString texto = textoDe(e, b.ajuste);
             if (!texto.isEmpty())
-                d.texto(t.caixa.translated(origem), texto, t);
+                d.texto(e.caixa.translated(origem), texto, e);
         }
         for (const Fio &f : banda.fios)
             d.fio(f.linha.translated(origem), f.espessura, f.cor);
     }
-    const double limite = inicio + area.height();
+    // Lines ending in this piece and not in the one before it.
+    const double limite = t.inicio + area.height();
     for (const BandaPreparada::Crescente &c : b.crescentes)
         for (int i = 0; i < c.linhas.size(); ++i) {
             const double topo = c.topo(i);
-            if (topo < inicio - kEps)
+            const double base = topo + c.alturaLinha;
+            if (base <= t.anterior + kEps)
                 continue;
-            if (topo + c.alturaLinha > limite + kEps)
+            if (base > limite + kEps)
                 break;
             if (!c.linhas.at(i).isEmpty())
                 d.texto(QRectF(c.texto->caixa.left(), topo, c.texto->caixa.width(), c.alturaLinha)
@@ -341,7 +346,7 @@ void Passo::avanca(bool larguraTotal)
 {
     if (!larguraTotal && m_coluna + 1 < m_rel.colunas) {
         ++m_coluna;
-        m_ctx.coluna = m_coluna;
+        m_ctx.m_coluna = m_coluna;
         m_y = m_yTopo;
         return;
     }
@@ -352,9 +357,9 @@ void Passo::avanca(bool larguraTotal)
 void Passo::abrePagina()
 {
     ++m_pagina;
-    m_ctx.pagina = m_pagina;
+    m_ctx.m_pagina = m_pagina;
     m_coluna = 0;
-    m_ctx.coluna = 0;
+    m_ctx.m_coluna = 0;
     if (m_destino)
         m_destino->comecaPagina(m_pagina);
 
@@ -369,7 +374,7 @@ void Passo::abrePagina()
         onde.coluna = coluna;
         onde.fundo = b.ajuste.fundo;
         onde.fioInferior = b.ajuste.fioInferior;
-        desenha(b, onde, 0, true);
+        desenha(b, onde, Trecho{});
     };
     if (m_rel.cabecalhoPagina.ativa()) {
         moldura(m_rel.cabecalhoPagina, TipoBanda::CabecalhoPagina, m_rel.margens.left(), m_rel.larguraUtil(),
@@ -387,7 +392,7 @@ void Passo::abrePagina()
                 onde.coluna = c;
                 onde.fundo = b.ajuste.fundo;
                 onde.fioInferior = b.ajuste.fioInferior;
-                desenha(b, onde, 0, true);
+                desenha(b, onde, Trecho{});
             }
         y += m_rel.cabecalhoColuna.altura;
     }
@@ -405,14 +410,12 @@ void Passo::fechaPagina()
             onde.caixa = QRectF(m_rel.margens.left(), m_yFim, m_rel.larguraUtil(), m_rel.rodapePagina.altura);
             onde.fundo = b.ajuste.fundo;
             onde.fioInferior = b.ajuste.fioInferior;
-            desenha(b, onde, 0, true);
+            desenha(b, onde, Trecho{});
         }
     }
     if (m_destino)
         m_destino->terminaPagina(m_pagina);
 }
-
-} // namespace
 
 Renderizador::Renderizador(const Relatorio &relatorio, FonteLinhas &fonte)
     : m_relatorio(relatorio)
