@@ -4,8 +4,12 @@
 // texts, fills and rules straight onto a QPdfWriter. Each case runs in a fresh
 // process so its peak memory (VmHWM) is its own.
 //
-//   bench_relatorio                     10 000 and 100 000 rows, both ways
+//   bench_relatorio [repetições]        10 000 and 100 000 rows, both ways,
+//                                       median of 3 (or the given) runs
 //   bench_relatorio camada|direto N [arquivo.pdf]   one case, one result line
+//
+// CPU time is shown beside wall time: on a shared machine it is the steadier
+// figure.
 #include "platform/report/Saidas.h"
 
 #include <QApplication>
@@ -17,7 +21,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 namespace {
 
@@ -240,6 +247,7 @@ int umCaso(const QString &modo, qint64 total, const QString &arquivo)
     }
     QElapsedTimer relogio;
     relogio.start();
+    const std::clock_t cpu = std::clock();
     int paginas = 0;
     qint64 lidas = total;
     if (modo == QStringLiteral("camada")) {
@@ -251,8 +259,9 @@ int umCaso(const QString &modo, qint64 total, const QString &arquivo)
     }
     saida.close();
     const qint64 ms = relogio.elapsed();
-    std::printf("%s %lld %d %lld %ld %lld %lld\n", qPrintable(modo), static_cast<long long>(total), paginas,
-                static_cast<long long>(ms), picoKb(), static_cast<long long>(lidas),
+    const long long cpuMs = static_cast<long long>(std::clock() - cpu) * 1000 / CLOCKS_PER_SEC;
+    std::printf("%s %lld %d %lld %lld %ld %lld %lld\n", qPrintable(modo), static_cast<long long>(total),
+                paginas, static_cast<long long>(ms), cpuMs, picoKb(), static_cast<long long>(lidas),
                 static_cast<long long>(saida.size()));
     return 0;
 }
@@ -268,21 +277,42 @@ int main(int argc, char *argv[])
     if (args.size() >= 3)
         return umCaso(args.at(1), args.at(2).toLongLong(), args.value(3));
 
-    std::printf("%-7s %8s %7s %9s %12s %10s %10s\n", "modo", "linhas", "páginas", "tempo ms", "pico RSS kB",
-                "lidas", "PDF kB");
-    for (const qint64 total : {10000, 100000})
-        for (const char *modo : {"direto", "camada"}) {
-            QProcess filho;
-            filho.start(app.applicationFilePath(), {QString::fromLatin1(modo), QString::number(total)});
-            filho.waitForFinished(-1);
-            const QStringList c = QString::fromUtf8(filho.readAllStandardOutput()).split(QLatin1Char(' '));
-            if (c.size() < 7) {
-                std::printf("%s %lld: falhou\n", modo, static_cast<long long>(total));
+    const int repeticoes = args.size() == 2 ? qMax(1, args.at(1).toInt()) : 3;
+    std::printf("%-7s %8s %7s %9s %8s %12s %10s %8s\n", "modo", "linhas", "páginas", "tempo ms", "cpu ms",
+                "pico RSS kB", "lidas", "PDF kB");
+    // The two ways take turns, so a burst of load on the machine hits both.
+    const char *const modos[] = {"direto", "camada"};
+    for (const qint64 total : {10000, 100000}) {
+        std::vector<QStringList> execucoes[2];
+        for (int r = 0; r < repeticoes; ++r)
+            for (int m = 0; m < 2; ++m) {
+                QProcess filho;
+                filho.start(app.applicationFilePath(),
+                            {QString::fromLatin1(modos[m]), QString::number(total)});
+                filho.waitForFinished(-1);
+                const QStringList c =
+                    QString::fromUtf8(filho.readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+                if (c.size() == 8)
+                    execucoes[m].push_back(c);
+            }
+        for (int m = 0; m < 2; ++m) {
+            const std::vector<QStringList> &e = execucoes[m];
+            if (e.empty()) {
+                std::printf("%s %lld: falhou\n", modos[m], static_cast<long long>(total));
                 continue;
             }
-            std::printf("%-7s %8s %7s %9s %12s %10s %10lld\n", qPrintable(c.at(0)), qPrintable(c.at(1)),
-                        qPrintable(c.at(2)), qPrintable(c.at(3)), qPrintable(c.at(4)), qPrintable(c.at(5)),
-                        c.at(6).trimmed().toLongLong() / 1024);
+            auto mediana = [&e](int coluna) {
+                std::vector<long long> v;
+                for (const QStringList &c : e)
+                    v.push_back(c.at(coluna).toLongLong());
+                std::sort(v.begin(), v.end());
+                return v[v.size() / 2];
+            };
+            const QStringList &c = e.front();
+            std::printf("%-7s %8s %7s %9lld %8lld %12lld %10s %8lld\n", modos[m], qPrintable(c.at(1)),
+                        qPrintable(c.at(2)), mediana(3), mediana(4), mediana(5), qPrintable(c.at(6)),
+                        c.at(7).toLongLong() / 1024);
         }
+    }
     return 0;
 }

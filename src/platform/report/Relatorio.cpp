@@ -81,14 +81,6 @@ Imagem &Banda::imagem(const QRectF &caixa, const QImage &imagem)
     return imagens.last();
 }
 
-bool Banda::temCrescimento() const
-{
-    for (const Texto &t : textos)
-        if (t.cresce)
-            return true;
-    return false;
-}
-
 QSizeF Relatorio::tamanhoPaginaMm() const
 {
     const QSizeF retrato = QPageSize(tamanho).size(QPageSize::Millimeter);

@@ -33,8 +33,8 @@ enum class TipoBanda {
 
 class Contexto;
 
-// A text box. Its text is, by priority: what the band's hook set for its name,
-// the computed text, the row's field, the fixed text.
+// A one-line text box. Its text is, by priority: what the band's hook set for
+// its name, the computed text, the page number, the row's field, the fixed text.
 struct Texto {
     enum class Especial { Nenhum, Pagina, PaginaDeTotal };
 
@@ -49,7 +49,8 @@ struct Texto {
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
     QColor cor = Qt::black;
     // Wraps at the box width and stretches the band; what does not fit on the
-    // page continues on the next one. Other elements keep their places.
+    // page continues on the next one. Other elements keep their places. The
+    // page frame's bands (page and column headers, page footer) do not stretch.
     bool cresce = false;
 };
 
@@ -81,6 +82,9 @@ struct AjusteBanda {
     QHash<QString, QString> textos; // element name -> text for this print
 };
 
+// Runs before each print of its band, once per pass: twice in a run that counts
+// its pages first. Running state (totals, counters) belongs in the Contexto,
+// where every pass starts from zero, never in captured variables.
 using Gancho = std::function<void(Contexto &, AjusteBanda &)>;
 
 struct Banda {
@@ -100,7 +104,6 @@ struct Banda {
     Imagem &imagem(const QRectF &caixa, const QImage &imagem);
 
     bool ativa() const { return altura > 0; }
-    bool temCrescimento() const;
 };
 
 // A group starts a header band when its key changes and closes with its footer
