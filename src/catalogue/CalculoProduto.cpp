@@ -1,28 +1,17 @@
 #include "catalogue/CalculoProduto.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include "common/Dinheiro.h"
 
 namespace CalculoProduto {
 
 double arredonda2(double valor)
 {
-    // The shortest decimal text of the double is the value the user meant;
-    // rounding that text avoids 10.005 (stored as 10.00499...) going down.
-    char texto[64];
-    std::snprintf(texto, sizeof texto, "%.15g", valor * 100.0);
-    const double centavos = std::strtod(texto, nullptr);
-    return std::round(centavos) / 100.0; // std::round rounds halves away from zero
+    return Dinheiro::arredonda2(valor);
 }
 
 double precoLiquido(double preco, const std::array<double, 7> &descontos)
 {
-    double valor = preco;
-    for (double d : descontos)
-        if (d > 0)
-            valor = arredonda2((100.0 - d) * valor / 100.0);
-    return valor;
+    return Dinheiro::precoLiquido(preco, descontos);
 }
 
 double precoCliente(double liquido, double margem)

@@ -11,9 +11,12 @@ namespace CalculoProduto {
 
 // Rounds to two decimals with halves away from zero, working on the decimal
 // value the user sees (10.005 is 10.01 even though the double is 10.00499...).
+// The order's pricing rounds with the same function (common/Dinheiro).
 double arredonda2(double valor);
 
-// Applies each discount above 0, in order, rounding after every step.
+// Applies each discount above 0, in order, rounding after every step; the
+// price is taken in whole cents and every step is exact in cents, as the
+// order's cascade (Dinheiro::precoLiquido), so list and order agree.
 double precoLiquido(double preco, const std::array<double, 7> &descontos);
 
 // Net price plus the margin in percent (not rounded).

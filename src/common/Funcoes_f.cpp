@@ -1,6 +1,7 @@
 #include "common/Funcoes_f.h"
 
 #include "base/Erro.h"
+#include "common/Dinheiro.h"
 #include "common/Globais.h"
 #include "common/Mensagens.h"
 #include "platform/Internet.h"
@@ -36,9 +37,10 @@ QString colunaId(const QString &coluna)
     return coluna.mid(4);
 }
 
+// Whole cents of the decimal value, as the order grid's price check counts them.
 qint64 centavos(double valor)
 {
-    return std::llround(valor * 100.0);
+    return Dinheiro::centavos(valor);
 }
 
 // Codes with any of these letters are not numbers and are skipped.
