@@ -157,7 +157,7 @@ bool TJanelaSincronizacao::executaAteFim()
     };
     const QPointer<TJanelaSincronizacao> aberta(this);
     const bool confirmou = executa(sincronizador) == Sincronizador::Resultado::Confirmado;
-    // Only the owner going away could take the window with it meanwhile.
+    // Touch nothing more if the owner destroyed the window meanwhile.
     if (!aberta)
         return confirmou;
     m_executando = false;

@@ -525,8 +525,8 @@ void copiaPedidosServidor(ContextoSincronizacao &ctx)
              "VALUES(:PD_NUMPED, :PD_DESPED, :PD_CODCLI, :PD_DATPED,",
              "       :PD_FATURAM, :PD_VLRTOT, :PD_STATUS, :PD_CODVEN,",
              "       :CLIENTE, :PD_NUMNF, :PD_VLRNF)"});
-    // An order not billed yet is kept with the zero date-time (30 Dec 1899,
-    // midnight) rather than NULL: that date is how the history marks it.
+    // An order not billed yet gets the zero date-time (30 Dec 1899,
+    // midnight), never NULL.
     const QDateTime dataZero(QDate(1899, 12, 30), QTime(0, 0));
     for (; !srv.eof(); srv.proximo()) {
         loc.param("PD_NUMPED", srv.numero("PD_NUMPED"));
