@@ -4,8 +4,8 @@
 #include "common/Banco.h"
 #include "common/Funcoes_f.h"
 #include "common/Globais.h"
-#include "common/Mensagens.h"
 #include "shell/InicioCliente.h"
+#include "sync/SaidaTela.h"
 #include "sync/Sincronizador.h"
 
 #include <cstdio>
@@ -39,7 +39,7 @@ UsuarioGravado leUsuario()
 
 int executa(const QString &modo, const QString &pastaPrograma, PlataformaCliente plataforma)
 {
-    Mensagens::defineModoNaoInterativo(true);
+    SaidaLinhaComando::imprimeMensagens();
     if (modo != QLatin1String("inicial") && modo != QLatin1String("base") &&
         modo != QLatin1String("precos")) {
         std::fprintf(stderr, "Uso: Cliente --atualizar inicial|base|precos\n");
@@ -52,11 +52,7 @@ int executa(const QString &modo, const QString &pastaPrograma, PlataformaCliente
     if (!InicioCliente(plataforma, pastaPrograma).executa())
         return 1;
 
-    SaidaTexto saida;
-    saida.aoFecharLinha = [](const QString &linha) {
-        std::fprintf(stdout, "%s\n", linha.toUtf8().constData());
-        std::fflush(stdout);
-    };
+    SaidaLinhaComando saida;
     Globais &g = Globais::instancia();
     Sincronizador::Resultado resultado = Sincronizador::Resultado::Falhou;
     try {
@@ -70,11 +66,11 @@ int executa(const QString &modo, const QString &pastaPrograma, PlataformaCliente
             resultado = sincronizador.registraInicial(usuario.usuario,
                                                       g.Criptografa.CriptoHexToText(usuario.senhaCifrada));
         } else if (usuario.codigo <= 0) {
-            Mensagens::informacao(
-                QStringLiteral("Instalação ainda não registrada: execute antes a atualização "
-                               "inicial."));
+            saida.mensagem(TipoMensagem::Informacao,
+                           QStringLiteral("Instalação ainda não registrada: execute antes a atualização "
+                                          "inicial."));
         } else if (!ConectadoInternet()) {
-            Mensagens::informacao(QStringLiteral("Conexão com Internet Inexistente"));
+            saida.mensagem(TipoMensagem::Informacao, QStringLiteral("Conexão com Internet Inexistente"));
         } else {
             g.xCodigoCliente = usuario.codigo;
             g.xSenhaUsuario = usuario.senhaCifrada;
@@ -82,7 +78,7 @@ int executa(const QString &modo, const QString &pastaPrograma, PlataformaCliente
                 modo == QLatin1String("base") ? sincronizador.geraBase() : sincronizador.atualizaPrecos();
         }
     } catch (const ErroSistema &e) {
-        Mensagens::erro(e.mensagem());
+        saida.mensagem(TipoMensagem::Erro, e.mensagem());
     }
     saida.fecha();
     g.encerraConexoes();

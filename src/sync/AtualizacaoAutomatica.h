@@ -8,7 +8,7 @@
 // of the client without the launcher and without any window, then the first
 // registration (from the stored user name and password), the base download or
 // the price refresh. Status lines go to standard output, messages to standard
-// error as "TYPE: text", confirmations are answered No.
+// error as "TYPE: text", confirmations are answered No (SaidaLinhaComando).
 namespace AtualizacaoAutomatica {
 
 inline const QString kOpcao = QStringLiteral("--atualizar");

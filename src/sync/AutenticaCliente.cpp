@@ -1,6 +1,7 @@
 #include "sync/AutenticaCliente.h"
 
 #include "login/Acesso_f.h"
+#include "sync/SaidaTela.h"
 #include "sync/Sincronizador.h"
 
 #include <QComboBox>
@@ -10,7 +11,8 @@
 
 namespace {
 
-// The dialog's label shows one status at a time.
+// The dialog's label shows one status at a time; messages and questions
+// become boxes over it.
 class SaidaAcesso : public SaidaSincronizacao {
 public:
     explicit SaidaAcesso(TAcesso &acesso)
@@ -29,6 +31,8 @@ public:
             m_acesso.pbProgresso->setMaximum(0);
         m_acesso.pbProgresso->setValue(posicao);
     }
+    void mensagem(TipoMensagem tipo, const QString &texto) override { SaidaTela::mostra(tipo, texto); }
+    bool confirma(const QString &texto) override { return SaidaTela::pergunta(texto); }
 
 private:
     TAcesso &m_acesso;

@@ -2,9 +2,9 @@
 
 #include "common/Funcoes_f.h"
 #include "common/Globais.h"
-#include "common/Mensagens.h"
 #include "common/ProcessaEventos.h"
 #include "sync/AnimacaoTerra.h"
+#include "sync/SaidaTela.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -116,16 +117,31 @@ void TJanelaSincronizacao::progresso(int posicao)
     pbProgresso->setValue(posicao);
 }
 
+void TJanelaSincronizacao::mensagem(TipoMensagem tipo, const QString &texto)
+{
+    SaidaTela::mostra(tipo, texto);
+}
+
+bool TJanelaSincronizacao::confirma(const QString &texto)
+{
+    return SaidaTela::pergunta(texto);
+}
+
 void TJanelaSincronizacao::sbAtualizaClick()
+{
+    executaAteFim();
+}
+
+bool TJanelaSincronizacao::executaAteFim()
 {
     // One run at a time, in this window and in the whole program.
     if (m_executando || Sincronizador::emExecucao())
-        return;
+        return false;
     processaEventosAgora();
     Memo1->clear();
     if (!ConectadoInternet()) {
-        Mensagens::informacao(QStringLiteral("Conexão com Internet Inexistente"));
-        return;
+        mensagem(TipoMensagem::Informacao, QStringLiteral("Conexão com Internet Inexistente"));
+        return false;
     }
     m_executando = true;
     lbCtrlA->setEnabled(false);
@@ -139,11 +155,18 @@ void TJanelaSincronizacao::sbAtualizaClick()
         Gauge1->setMaximum(total > 0 ? int(qMin<qint64>(total, INT_MAX)) : 0);
         Gauge1->setValue(int(qMin<qint64>(recebidos, INT_MAX)));
     };
-    const Sincronizador::Resultado resultado = executa(sincronizador);
+    const QPointer<TJanelaSincronizacao> aberta(this);
+    const bool confirmou = executa(sincronizador) == Sincronizador::Resultado::Confirmado;
+    // Touch nothing more if the owner destroyed the window meanwhile.
+    if (!aberta)
+        return confirmou;
     m_executando = false;
     fimDaExecucao();
-    if (resultado == Sincronizador::Resultado::Confirmado)
+    // With WA_DeleteOnClose, close() only schedules the deletion
+    // (deleteLater): nothing is freed under the caller.
+    if (confirmou)
         close();
+    return confirmou;
 }
 
 void TJanelaSincronizacao::fimDaExecucao()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/Interfaces.h"
 #include "sync/Sincronizador.h"
 
 #include <QWidget>
@@ -12,20 +13,32 @@ class QStatusBar;
 class QToolButton;
 
 // The window both download screens share: a log of the run, a progress bar,
-// the "Aguarde..." label with the turning globe, the package gauge and the hidden entry button. The
-// run starts when sbAtualizaClick is called; the window closes itself after
-// the commit and stays open after an early end or a failure. It cannot be
-// closed while a run is under way.
-class TJanelaSincronizacao : public QWidget, public SaidaSincronizacao {
+// the "Aguarde..." label with the turning globe, the package gauge and the
+// hidden entry button. The run starts with executaAteFim (or the button's
+// sbAtualizaClick); the window closes itself after the commit and stays open
+// after an early end or a failure. It cannot be closed while a run is under
+// way.
+class TJanelaSincronizacao : public QWidget, public SaidaSincronizacao, public JanelaSincronizacao {
     Q_OBJECT
 public:
     TJanelaSincronizacao(const QString &nome, const QString &titulo, QWidget *dono);
 
-    // SaidaSincronizacao: the log gets one line per status.
+    // SaidaSincronizacao: the log gets one line per status; messages and
+    // questions become boxes.
     void status(const QString &texto) override;
     void acrescenta(const QString &texto) override;
     void progressoMaximo(int maximo) override;
     void progresso(int posicao) override;
+    void mensagem(TipoMensagem tipo, const QString &texto) override;
+    bool confirma(const QString &texto) override;
+
+    // JanelaSincronizacao: returns when the run has ended. Events keep being
+    // processed meanwhile, so the window repaints and its globe turns. After a
+    // commit the window closes, but its deletion waits for the event loop:
+    // the object is still there when this returns. Returns false at once when
+    // a run is already under way (it is further down this very call stack and
+    // cannot be waited for) or when there is no internet connection.
+    bool executaAteFim() override;
 
     bool emExecucao() const { return m_executando; }
 

@@ -1,8 +1,8 @@
 #include "sync/PacoteLancador.h"
 
 #include "common/Globais.h"
-#include "common/Mensagens.h"
 #include "common/ProcessaEventos.h"
+#include "common/RegrasDistribuidor.h"
 #include "platform/AssinaturaPacote.h"
 #include "platform/FtpCliente.h"
 
@@ -33,7 +33,7 @@ ContaFtp conta(Fluxo fluxo, const Globais &g)
 {
     if (fluxo == Fluxo::Precos)
         return g.configuracao.ftpPrecos;
-    if (g.xEmpresaNome == QLatin1String("ZELTA"))
+    if (RegrasDistribuidor::de(g.xEmpresaNome, g.xSiglaEmpresa).pacoteNaContaAtualizacao)
         return g.configuracao.ftpAtualizacao;
     ContaFtp c;
     c.host = g.xFtpHost;
@@ -79,7 +79,7 @@ void executa(Fluxo fluxo, SaidaSincronizacao &saida, const std::function<void(qi
     }
 
     if (!QFile::exists(destino)) {
-        Mensagens::informacao(QStringLiteral("Arquivo não localizado: ") + destino);
+        saida.mensagem(TipoMensagem::Informacao, QStringLiteral("Arquivo não localizado: ") + destino);
         return;
     }
     try {
@@ -87,7 +87,8 @@ void executa(Fluxo fluxo, SaidaSincronizacao &saida, const std::function<void(qi
                                                g.xPastaSistema);
     } catch (const ErroSistema &e) {
         // The installed files stay as they were; the run goes on.
-        Mensagens::aviso(QStringLiteral("Pacote de atualização recusado: ") + e.mensagem());
+        saida.mensagem(TipoMensagem::Aviso,
+                       QStringLiteral("Pacote de atualização recusado: ") + e.mensagem());
     }
 }
 

@@ -115,11 +115,6 @@ PassosCatalogo::PassosCatalogo(ContextoSincronizacao &contexto)
 {
 }
 
-bool PassosCatalogo::distribuidor(const char *nome) const
-{
-    return m_ctx.globais->xEmpresaNome == QLatin1String(nome);
-}
-
 void PassosCatalogo::status(const QString &texto)
 {
     m_ctx.saida->status(texto);
@@ -220,7 +215,7 @@ void PassosCatalogo::produtos()
     status("Verificando Produtos:");
     int maximo = 0;
     // Rows are read and shaped in a thread of their own while this one writes.
-    const FormaProduto forma(fluxo, m_ctx.globais->xEmpresaNome, m_descontosCliente);
+    const FormaProduto forma(fluxo, m_ctx.regras(), m_descontosCliente);
     std::optional<CamposProduto> camposLidos;
     auto converte = [this, completo, &forma, &camposLidos](const QSqlQuery &query, LinhaProduto &linha) {
         if (!camposLidos)
@@ -476,7 +471,8 @@ void PassosCatalogo::descontosCliente()
     srv.param("Cliente", m_ctx.globais->xCodigoCliente);
     srv.abre();
     QStringList sql = sqlDescontos();
-    sql.append(distribuidor("TORVEL") ? "WHERE NOT LINHA IN(220, 806) AND (" : "WHERE (");
+    // The protected lines (RegrasDistribuidor::linhaProtegida) keep their maxima.
+    sql.append(m_ctx.regras().linhasProtegidas ? "WHERE NOT LINHA IN(220, 806) AND (" : "WHERE (");
     // Rows that already hold the customer's discounts (the product step
     // writes them) are left alone: the end state is the same, without a new
     // version of every product.

@@ -26,7 +26,8 @@ public:
     void descontosAvista();
     void prazos();
     void descontosCliente();
-    // Only for the distributor "ZELTA" (the caller checks).
+    // Only for a distributor with per-line discounts (the caller checks
+    // RegrasDistribuidor::descontosPorLinha).
     void descontosLinha();
     // Login: full copy; base download: every fourth run.
     void transportadoras();
@@ -50,7 +51,6 @@ private:
     void copiaTabela(const CopiaTabela &copia);
     int conta(const QStringList &sql, bool comAlteracao);
     void copiaTransportadoras(bool completa);
-    bool distribuidor(const char *nome) const;
     // Status text, then the step protocol's " OK".
     void status(const QString &texto);
     void ok();

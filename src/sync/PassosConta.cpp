@@ -93,7 +93,8 @@ void PassosConta::clienteRepresentante()
 {
     Globais &g = *m_ctx.globais;
     const Fluxo fluxo = m_ctx.fluxo;
-    const bool zelta = fluxo != Fluxo::Inicial && g.xEmpresaNome == QLatin1String("ZELTA");
+    // The customer's own discounts go with it where they also come per line.
+    const bool descontos = fluxo != Fluxo::Inicial && m_ctx.regras().descontosPorLinha;
     guardado(fluxo == Fluxo::Precos, "Atualização Cliente/Representante não concluída", [&] {
         Consulta srv(Banco::kConexaoServidor), loc(Banco::kConexaoLocal);
         QStringList sql;
@@ -104,7 +105,7 @@ void PassosConta::clienteRepresentante()
             sql << "SELECT c.CL_SEQCLI as Cliente, c.CL_RAZAO, c.CL_MSG_VENDAS, c.CL_CODFAT, c.CL_TRANS, "
                    "c.CL_MODFRETE,"
                 << "       c.Representante, v.VD_NOMVEN, v.VD_EMAIL";
-        if (zelta)
+        if (descontos)
             sql << "       , c.CL_DESCONTO01, c.CL_DESCONTO02, c.CL_DESCONTO03, c.CL_DESCONTO04, "
                    "c.CL_DESCONTO05,"
                 << "       c.CL_DESCONTO06, c.CL_DESCONTO07";
@@ -126,7 +127,7 @@ void PassosConta::clienteRepresentante()
             cli << "UPDATE CLIENTES SET RAZAO = :Razao, Cliente = :Cliente, TRANSPORTADORA = "
                    ":Transportadora, "
                    "MODFRETE = :ModFrete";
-        if (zelta)
+        if (descontos)
             cli << " , DESCONTO01 = :DESCONTO01, DESCONTO02 = :DESCONTO02,"
                 << " DESCONTO03 = :DESCONTO03, DESCONTO04 = :DESCONTO04, DESCONTO05 = :DESCONTO05,"
                 << " DESCONTO06 = :DESCONTO06, DESCONTO07 = :DESCONTO07";
@@ -137,7 +138,7 @@ void PassosConta::clienteRepresentante()
             loc.param("Transportadora", qMax(0, srv.inteiro("CL_TRANS")));
             loc.param("ModFrete", qMax(0, srv.inteiro("CL_MODFRETE")));
         }
-        if (zelta)
+        if (descontos)
             for (int n = 1; n <= 7; ++n)
                 loc.param(QStringLiteral("DESCONTO0%1").arg(n),
                           srv.numero(QStringLiteral("CL_DESCONTO0%1").arg(n)));

@@ -168,10 +168,10 @@ void liga(Banco::Comando &comando, const ColunasProduto &colunas, const LinhaPro
         comando.liga(i, linha[colunas[i]]);
 }
 
-FormaProduto::FormaProduto(Fluxo fluxo, const QString &distribuidor, const QList<double> &descontosCliente)
+FormaProduto::FormaProduto(Fluxo fluxo, const RegrasDistribuidor &regras,
+                           const QList<double> &descontosCliente)
     : m_fluxo(fluxo)
-    , m_valtresa(distribuidor == QLatin1String("VALTRESA"))
-    , m_torvel(distribuidor == QLatin1String("TORVEL"))
+    , m_regras(regras)
     , m_descontosCliente(descontosCliente)
 {
 }
@@ -185,15 +185,15 @@ void FormaProduto::linha(const CamposProduto &qr, bool completa, LinhaProduto &v
     v[cPreco] = qMax(0.0, qr.numero(fPreco));
     v[cPromocao] = qMax(0.0, qr.numero(fPreco3));
     double estoqueTotal = qr.numero(fQtd1);
-    if (m_valtresa)
+    if (m_regras.estoqueSomaTresQuantidades)
         estoqueTotal += qr.numero(fQtd2) + qr.numero(fQtd3);
     v[cEstoque] = estoqueTotal;
     const double base = fluxo == Fluxo::Base ? estoqueTotal : qr.numero(fQtd1);
     v[cDisponivel] = disponivel(base, qr.numero(fMes1), qr.numero(fMes2), qr.numero(fMes3)) ? m_sim : m_nao;
     // The line's maximum discounts, which the customer discounts step then
-    // overwrites (but for the lines TORVEL keeps): written at once.
+    // overwrites (but for the protected lines): written at once.
     const int linha = inteiroDeTexto(qr.texto(fCodLinFor));
-    const bool cliente = m_descontosCliente.size() == 7 && !(m_torvel && (linha == 220 || linha == 806));
+    const bool cliente = m_descontosCliente.size() == 7 && !m_regras.protegeLinha(linha);
     for (int n = 0; n < 7; ++n) {
         const QVariant valor =
             cliente ? QVariant(m_descontosCliente[n]) : QVariant(qr.numero(CampoProduto(fDescMx1 + n)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/RegrasDistribuidor.h"
 #include "sync/Sincronizacao.h"
 
 #include <QList>
@@ -129,18 +130,18 @@ struct LinhaProduto {
 void liga(Banco::Comando &comando, const ColunasProduto &colunas, const LinhaProduto &linha);
 
 // The derivations of a product row: prices never below zero, the stock
-// (VALTRESA adds its two other stores), availability, the discounts (the
-// customer's, but for the lines TORVEL keeps), hidden suppliers.
+// (with the distributor's two other stores where its rules say so),
+// availability, the discounts (the customer's, but for the protected lines),
+// hidden suppliers.
 class FormaProduto {
 public:
-    FormaProduto(Fluxo fluxo, const QString &distribuidor, const QList<double> &descontosCliente);
+    FormaProduto(Fluxo fluxo, const RegrasDistribuidor &regras, const QList<double> &descontosCliente);
     // Prices, stock and discounts; with completa, the rest of the product too.
     void linha(const CamposProduto &qr, bool completa, LinhaProduto &v) const;
 
 private:
     Fluxo m_fluxo;
-    bool m_valtresa;
-    bool m_torvel;
+    RegrasDistribuidor m_regras;
     QList<double> m_descontosCliente;
     const QVariant m_sim = QStringLiteral("T");
     const QVariant m_nao = QStringLiteral("F");

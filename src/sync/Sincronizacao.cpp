@@ -1,8 +1,21 @@
 #include "sync/Sincronizacao.h"
 
+#include "common/Globais.h"
+
 #include <QDate>
 
 #include <cmath>
+
+void SaidaSincronizacao::falha(TipoMensagem tipo, const QString &texto)
+{
+    mensagem(tipo, texto);
+    suporte();
+}
+
+void SaidaSincronizacao::suporte()
+{
+    mensagem(TipoMensagem::Informacao, Mensagens::kSuporte);
+}
 
 void SaidaTexto::status(const QString &texto)
 {
@@ -34,6 +47,30 @@ QStringList SaidaTexto::linhas() const
     if (m_temAtual)
         todas.append(m_atual);
     return todas;
+}
+
+void SaidaTexto::mensagem(TipoMensagem tipo, const QString &texto)
+{
+    m_mensagens.append({tipo, texto});
+}
+
+bool SaidaTexto::confirma(const QString &texto)
+{
+    m_mensagens.append({TipoMensagem::Confirmacao, texto});
+    return m_respostas.isEmpty() ? false : m_respostas.takeFirst();
+}
+
+QStringList SaidaTexto::textosMensagens() const
+{
+    QStringList textos;
+    for (const auto &m : m_mensagens)
+        textos.append(m.texto);
+    return textos;
+}
+
+RegrasDistribuidor ContextoSincronizacao::regras() const
+{
+    return RegrasDistribuidor::de(globais->xEmpresaNome, globais->xSiglaEmpresa);
 }
 
 QStringList colunasMeses(const QDate &dataRun)

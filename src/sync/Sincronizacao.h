@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "base/Erro.h"
+#include "common/Mensagens.h"
+#include "common/RegrasDistribuidor.h"
 
 #include <QDateTime>
 #include <QString>
@@ -11,8 +13,14 @@
 
 class Globais;
 
-// Where a synchronisation run reports how far it got: the login dialog shows
-// each status in its label, the download windows add a line to their log.
+// The kind of a message a run reports: information, warning, error or a
+// question.
+using TipoMensagem = Mensagens::Tipo;
+
+// Where a synchronisation run reports: how far it got (the login dialog shows
+// each status in its label, the download windows add a line to their log),
+// its messages and its questions. The run only reports; the screen decides
+// how the user sees it (a box, a line on standard error, a record in a test).
 class SaidaSincronizacao {
 public:
     virtual ~SaidaSincronizacao() = default;
@@ -23,9 +31,19 @@ public:
     // Row counter of the current step; maximo 0 means "unknown".
     virtual void progressoMaximo(int maximo) = 0;
     virtual void progresso(int posicao) = 0;
+    // A message for the user, of its type.
+    virtual void mensagem(TipoMensagem tipo, const QString &texto) = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool confirma(const QString &texto) = 0;
+
+    // A failure: its own message of the given type, then the support line.
+    void falha(TipoMensagem tipo, const QString &texto);
+    // The support line alone, for a failure without a text of its own.
+    void suporte();
 };
 
-// A sink that keeps every line, for the unattended runs and the tests.
+// A sink that keeps every line and every message, for the unattended runs and
+// the tests. Questions take the scripted answers in order, then No.
 class SaidaTexto : public SaidaSincronizacao {
 public:
     std::function<void(const QString &linha)> aoFecharLinha;
@@ -33,14 +51,25 @@ public:
     void acrescenta(const QString &texto) override;
     void progressoMaximo(int) override {}
     void progresso(int) override {}
+    void mensagem(TipoMensagem tipo, const QString &texto) override;
+    bool confirma(const QString &texto) override;
+
     // Every line so far, the current one included.
     QStringList linhas() const;
     void fecha();
+
+    // Every message and question so far, in order.
+    const QList<Mensagens::Registro> &mensagens() const { return m_mensagens; }
+    QStringList textosMensagens() const;
+    void limpaMensagens() { m_mensagens.clear(); }
+    void responde(bool resposta) { m_respostas.append(resposta); }
 
 private:
     QStringList m_linhas;
     QString m_atual;
     bool m_temAtual = false;
+    QList<Mensagens::Registro> m_mensagens;
+    QList<bool> m_respostas;
 };
 
 enum class Fluxo { Inicial, Base, Precos };
@@ -86,6 +115,10 @@ struct ContextoSincronizacao {
     QDateTime dataCatalogo;
     Globais *globais = nullptr;
     SaidaSincronizacao *saida = nullptr;
+
+    // The distributor's rules as the globals stand now: the first
+    // registration learns the distributor's name halfway through its run.
+    RegrasDistribuidor regras() const;
 };
 
 // The three calendar months before the month of the run, newest first, as

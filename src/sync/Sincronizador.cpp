@@ -3,7 +3,6 @@
 #include "common/Banco.h"
 #include "common/Funcoes_f.h"
 #include "common/Globais.h"
-#include "common/Mensagens.h"
 #include "common/ProcessaEventos.h"
 #include "sync/PacoteLancador.h"
 #include "sync/PassosCatalogo.h"
@@ -99,6 +98,7 @@ Sincronizador::Resultado Sincronizador::protegido(F &&corpo)
         ~Libera() { g_emExecucao = false; }
     } libera;
     Globais &g = *m_ctx.globais;
+    SaidaSincronizacao &saida = *m_ctx.saida;
     try {
         corpo();
         return Resultado::Confirmado;
@@ -108,189 +108,293 @@ Sincronizador::Resultado Sincronizador::protegido(F &&corpo)
     } catch (const FalhaGuardada &e) {
         Banco::desfazAmbas(*g.xTransacaoLocal, *g.xTransacaoServidor);
         if (e.mensagem().isEmpty())
-            Mensagens::informacao(Mensagens::kSuporte);
+            saida.suporte();
         else
-            Mensagens::falha(Mensagens::Tipo::Informacao, e.mensagem());
+            saida.falha(TipoMensagem::Informacao, e.mensagem());
     } catch (const ErroSistema &e) {
         Banco::desfazAmbas(*g.xTransacaoLocal, *g.xTransacaoServidor);
-        Mensagens::erro(e.mensagem());
+        saida.mensagem(TipoMensagem::Erro, e.mensagem());
     } catch (const std::exception &e) {
         Banco::desfazAmbas(*g.xTransacaoLocal, *g.xTransacaoServidor);
-        Mensagens::erro(QString::fromLocal8Bit(e.what()));
+        saida.mensagem(TipoMensagem::Erro, QString::fromLocal8Bit(e.what()));
     }
     return Resultado::Falhou;
+}
+
+// Each started only when none is active on its connection.
+void Sincronizador::iniciaTransacoes()
+{
+    Globais &g = *m_ctx.globais;
+    if (!g.xTransacaoLocal->ativa())
+        g.xTransacaoLocal->inicia();
+    if (!g.xTransacaoServidor->ativa())
+        g.xTransacaoServidor->inicia();
 }
 
 Sincronizador::Resultado Sincronizador::registraInicial(const QString &usuario, const QString &senha)
 {
     m_ctx.fluxo = Fluxo::Inicial;
-    Globais &g = *m_ctx.globais;
-    SaidaSincronizacao &saida = *m_ctx.saida;
-    saida.status(QStringLiteral("Seja Bem Vindo!"));
-    if (usuario.trimmed().isEmpty()) {
-        Mensagens::informacao(QStringLiteral("Usuário inválido"));
+    m_ctx.saida->status(QStringLiteral("Seja Bem Vindo!"));
+    if (!acessoPermitido(usuario, senha))
         return Resultado::Encerrado;
-    }
-    if (senha.trimmed().isEmpty()) {
-        Mensagens::informacao(QStringLiteral("Senha inválida"));
-        return Resultado::Encerrado;
-    }
-    if (!ConectadoInternet()) {
-        Mensagens::informacao(QStringLiteral("Conexão com Internet Inexistente"));
-        return Resultado::Encerrado;
-    }
     const Resultado resultado = protegido([&] {
         VerificaServidor();
-        saida.status(QStringLiteral("Autenticando Cliente:"));
-        Consulta srv(Banco::kConexaoServidor);
-        srv.sql({"SELECT c.CL_SEQCLI as Cliente, c.CL_RAZAO, c.CL_SEQCLI, c.USUARIO_ACESSO, c.SENHA, "
-                 "c.CL_MSG_VENDAS,",
-                 "       c.PEDIDO_SRV, c.PEDIDO_ITEM_SRV, c.APAGA_INF_NOTEBOOK,",
-                 "       c.Representante, v.VD_NOMVEN, c.CL_CODFAT, c.CL_DESC_MAX, v.VD_EMAIL",
-                 "  FROM CADCLI c", "  LEFT JOIN CADVEN v", "    ON c.Representante = v.Representante",
-                 " WHERE c.USUARIO_ACESSO = :Usuario AND c.SENHA = :Senha"});
-        srv.param("Usuario", usuario);
-        srv.param("Senha", g.Criptografa.TextToCriptoHex(senha));
-        srv.abre();
-        if (srv.eof()) {
-            srv.fecha();
-            Mensagens::informacao(QStringLiteral("Usuário ou Senha não localizado"));
-            Mensagens::informacao(QStringLiteral("Tente novamente"));
-            saida.status(QStringLiteral("Seja Bem Vindo!"));
-            throw FimAntecipado{};
-        }
-        g.xDescMax = srv.texto("CL_DESC_MAX");
-        m_apagar = srv.texto("APAGA_INF_NOTEBOOK") == QLatin1String("T");
-        if (!g.xTransacaoServidor->ativa())
-            g.xTransacaoServidor->inicia();
-        g.xCodigoCliente = srv.inteiro("CL_SEQCLI");
-        g.xUsuarioAcesso = srv.texto("USUARIO_ACESSO");
-        g.xNomeCliente = srv.texto("CL_RAZAO");
-        g.xSenhaUsuario = srv.texto("SENHA");
-        g.xMensagemVendasRep = srv.texto("CL_MSG_VENDAS");
-        g.xCodigoRepresentante = srv.inteiro("Representante");
-        g.xNomeRepresentante = srv.texto("VD_NOMVEN");
-        g.xCodFat = srv.texto("CL_CODFAT");
-        g.xEmailRepresentante = srv.texto("VD_EMAIL");
-        const QString pedidoSrv = srv.texto("PEDIDO_SRV");
-        const QString itemSrv = srv.texto("PEDIDO_ITEM_SRV");
-        srv.fecha();
-        saida.acrescenta(QStringLiteral(" OK"));
+        const CadastroCliente cliente = autenticaCliente(usuario, senha);
+        publicaCliente(cliente);
+        m_ctx.saida->acrescenta(QStringLiteral(" OK"));
         processaEventosAgora();
-        if (!g.xTransacaoLocal->ativa())
-            g.xTransacaoLocal->inicia();
-
-        guardado(QStringLiteral("Atualização do ID dos Pedidos não concluída"), [&] {
-            // Both parsed before either changes; the statement runs in the
-            // local transaction and goes back with it.
-            const qint64 pedido = numeroGerador(pedidoSrv);
-            const qint64 item = numeroGerador(itemSrv);
-            mudaGerador(QStringLiteral("PEDIDO_SRV"), pedido);
-            mudaGerador(QStringLiteral("PEDIDO_ITEM_SRV"), item);
-        });
-
+        iniciaTransacoes();
+        atualizaNumerosPedido(cliente);
         leDataServidor(m_ctx);
-
-        if (m_apagar) {
-            PassosConta(m_ctx).apagaRemoto();
-            Banco::confirmaLocalServidor(*g.xTransacaoLocal, *g.xTransacaoServidor);
-            saida.acrescenta(QStringLiteral(" OK."));
-            throw FimAntecipado{};
-        }
-
+        if (cliente.apagar)
+            apagaNoRegistro();
         leDataProdutos(m_ctx);
-
-        guardado(QStringLiteral("Atualização do Cliente não concluída"), [&] {
-            saida.status(QStringLiteral("Atualizando Cliente/Representante/Desconto Máximo:"));
-            Consulta loc(Banco::kConexaoLocal);
-            loc.sql({"UPDATE PARAMETROS SET Cliente = :Cliente, Representante = :Representante, Desc_Max = "
-                     ":Desc_Max"});
-            loc.param("Cliente", g.xCodigoCliente);
-            loc.param("Representante", g.xCodigoRepresentante);
-            loc.param("Desc_Max", g.xDescMax);
-            loc.executa();
-        });
-
-        srv.sql({"SELECT CT_NOMEEMPRESA, CT_DIAS_ATRASO_TITULO", "  FROM CONTROLE"});
-        srv.abre();
-        g.xEmpresaNome = srv.texto("CT_NOMEEMPRESA");
-        g.xDiasAtrasoTitulo = srv.inteiro("CT_DIAS_ATRASO_TITULO");
-        srv.fecha();
-
-        PassosCatalogo catalogo(m_ctx);
-        catalogo.grupos();
-        catalogo.produtos();
-        catalogo.codigosFornecedor();
-        catalogo.descontosAvista();
-        catalogo.prazos();
-        catalogo.descontosCliente();
-        catalogo.transportadoras();
-        saida.acrescenta(QStringLiteral(" OK"));
-        saida.progresso(0);
-
-        // Registration of the installation.
-        processaEventosAgora();
-        if (!g.xTransacaoServidor->ativa())
-            g.xTransacaoServidor->inicia();
-        Consulta loc(Banco::kConexaoLocal);
-        guardado(QString(), [&] {
-            loc.sql({"UPDATE PARAMETROS SET DIAS_ATRASO_TITULO = :Dias"});
-            loc.param("Dias", g.xDiasAtrasoTitulo);
-            loc.executa();
-        });
-        guardado(QStringLiteral("Atualização do Registro de Usuário não concluída"), [&] {
-            saida.status(QStringLiteral("Registrando Usuário:"));
-            loc.sql({"UPDATE USUARIOS",
-                     " SET USUARIO = :Usuario, COD_USUARIO = :Cod_Usuario, USUARIO_ACESSO = :Usuario_Acesso,",
-                     " NOME = :Nome, SENHA = :Senha"});
-            loc.param("Usuario", g.xCodigoCliente);
-            loc.param("Cod_Usuario", codigoComMascara(g.xCodigoCliente, QStringLiteral("000")));
-            loc.param("Usuario_Acesso", g.xUsuarioAcesso);
-            loc.param("Nome", g.xNomeCliente.left(50));
-            loc.param("Senha", g.xSenhaUsuario);
-            loc.executa();
-            saida.acrescenta(QStringLiteral(" OK"));
-        });
-        PassosConta conta(m_ctx);
-        conta.clienteRepresentante();
-        guardado(QStringLiteral("Atualização do Registro do Cliente não concluída"), [&] {
-            saida.status(QStringLiteral("Registrando Cliente:"));
-            loc.sql({"UPDATE CLIENTES", " SET CLIENTE = :Cliente, COD_CLIENTE = :Cod_Cliente,",
-                     " RAZAO = :Razao"});
-            loc.param("Cliente", g.xCodigoCliente);
-            loc.param("Cod_Cliente", codigoComMascara(g.xCodigoCliente, QStringLiteral("000000")));
-            loc.param("Razao", g.xNomeCliente);
-            loc.executa();
-            saida.acrescenta(QStringLiteral(" OK"));
-        });
-        guardado(QStringLiteral("Atualização do Registro do Representante não concluída"), [&] {
-            saida.status(QStringLiteral("Registrando Representante:"));
-            loc.sql({"UPDATE REPRESENTANTES",
-                     " SET REPRESENTANTE = :Representante, COD_REPRESENTANTE = :Cod_Representante,",
-                     " RAZAO = :Razao, EMAIL = :Email"});
-            loc.param("Representante", g.xCodigoRepresentante);
-            loc.param("Cod_Representante",
-                      codigoComMascara(g.xCodigoRepresentante, QStringLiteral("000000")));
-            loc.param("Razao", g.xNomeRepresentante);
-            loc.param("Email", g.xEmailRepresentante);
-            loc.executa();
-            saida.acrescenta(QStringLiteral(" OK"));
-        });
-        conta.dataCatalogo();
-        conta.registroAcesso(PassosConta::obsFluxo(Fluxo::Inicial));
-        conta.empresa();
-        try {
-            loc.sql({"DELETE FROM ARQUIVOS_IMG"});
-            loc.executa();
-        } catch (const ErroSistema &) {
-            // The photos are fetched again anyway when the table can be read.
-        }
-        conta.confirma();
-        saida.acrescenta(QStringLiteral(" OK"));
+        gravaClienteNosParametros();
+        leEmpresa();
+        copiaCatalogoInicial();
+        registraInstalacao();
     });
     if (resultado == Resultado::Confirmado)
-        Mensagens::informacao(QStringLiteral("Operação executada com sucesso!"));
+        m_ctx.saida->mensagem(TipoMensagem::Informacao, QStringLiteral("Operação executada com sucesso!"));
     return resultado;
+}
+
+// What can be refused before the server is asked anything.
+bool Sincronizador::acessoPermitido(const QString &usuario, const QString &senha)
+{
+    SaidaSincronizacao &saida = *m_ctx.saida;
+    if (usuario.trimmed().isEmpty()) {
+        saida.mensagem(TipoMensagem::Informacao, QStringLiteral("Usuário inválido"));
+        return false;
+    }
+    if (senha.trimmed().isEmpty()) {
+        saida.mensagem(TipoMensagem::Informacao, QStringLiteral("Senha inválida"));
+        return false;
+    }
+    if (!ConectadoInternet()) {
+        saida.mensagem(TipoMensagem::Informacao, QStringLiteral("Conexão com Internet Inexistente"));
+        return false;
+    }
+    return true;
+}
+
+// The customer with this user name and password (compared enciphered, as the
+// server keeps it); an unknown pair ends the run with the welcome text back.
+Sincronizador::CadastroCliente Sincronizador::autenticaCliente(const QString &usuario, const QString &senha)
+{
+    SaidaSincronizacao &saida = *m_ctx.saida;
+    saida.status(QStringLiteral("Autenticando Cliente:"));
+    Consulta srv(Banco::kConexaoServidor);
+    srv.sql({"SELECT c.CL_SEQCLI as Cliente, c.CL_RAZAO, c.CL_SEQCLI, c.USUARIO_ACESSO, c.SENHA, "
+             "c.CL_MSG_VENDAS,",
+             "       c.PEDIDO_SRV, c.PEDIDO_ITEM_SRV, c.APAGA_INF_NOTEBOOK,",
+             "       c.Representante, v.VD_NOMVEN, c.CL_CODFAT, c.CL_DESC_MAX, v.VD_EMAIL", "  FROM CADCLI c",
+             "  LEFT JOIN CADVEN v", "    ON c.Representante = v.Representante",
+             " WHERE c.USUARIO_ACESSO = :Usuario AND c.SENHA = :Senha"});
+    srv.param("Usuario", usuario);
+    srv.param("Senha", m_ctx.globais->Criptografa.TextToCriptoHex(senha));
+    srv.abre();
+    if (srv.eof()) {
+        srv.fecha();
+        saida.mensagem(TipoMensagem::Informacao, QStringLiteral("Usuário ou Senha não localizado"));
+        saida.mensagem(TipoMensagem::Informacao, QStringLiteral("Tente novamente"));
+        saida.status(QStringLiteral("Seja Bem Vindo!"));
+        throw FimAntecipado{};
+    }
+    CadastroCliente c;
+    c.codigo = srv.inteiro("CL_SEQCLI");
+    c.usuarioAcesso = srv.texto("USUARIO_ACESSO");
+    c.nome = srv.texto("CL_RAZAO");
+    c.senha = srv.texto("SENHA");
+    c.mensagemVendas = srv.texto("CL_MSG_VENDAS");
+    c.representante = srv.inteiro("Representante");
+    c.nomeRepresentante = srv.texto("VD_NOMVEN");
+    c.emailRepresentante = srv.texto("VD_EMAIL");
+    c.codFat = srv.texto("CL_CODFAT");
+    c.descMax = srv.texto("CL_DESC_MAX");
+    c.apagar = srv.texto("APAGA_INF_NOTEBOOK") == QLatin1String("T");
+    c.pedidoServidor = srv.texto("PEDIDO_SRV");
+    c.itemServidor = srv.texto("PEDIDO_ITEM_SRV");
+    srv.fecha();
+    return c;
+}
+
+// The customer becomes the program's logged-in customer; every later step
+// and screen reads it from the globals.
+void Sincronizador::publicaCliente(const CadastroCliente &cliente)
+{
+    Globais &g = *m_ctx.globais;
+    g.xDescMax = cliente.descMax;
+    g.xCodigoCliente = cliente.codigo;
+    g.xUsuarioAcesso = cliente.usuarioAcesso;
+    g.xNomeCliente = cliente.nome;
+    g.xSenhaUsuario = cliente.senha;
+    g.xMensagemVendasRep = cliente.mensagemVendas;
+    g.xCodigoRepresentante = cliente.representante;
+    g.xNomeRepresentante = cliente.nomeRepresentante;
+    g.xCodFat = cliente.codFat;
+    g.xEmailRepresentante = cliente.emailRepresentante;
+}
+
+// The local order numbers continue from the server's. Both are checked before
+// either changes; the generators move inside the local transaction and go
+// back with it.
+void Sincronizador::atualizaNumerosPedido(const CadastroCliente &cliente)
+{
+    guardado(QStringLiteral("Atualização do ID dos Pedidos não concluída"), [&] {
+        const qint64 pedido = numeroGerador(cliente.pedidoServidor);
+        const qint64 item = numeroGerador(cliente.itemServidor);
+        mudaGerador(QStringLiteral("PEDIDO_SRV"), pedido);
+        mudaGerador(QStringLiteral("PEDIDO_ITEM_SRV"), item);
+    });
+}
+
+// A customer marked for wiping gets nothing but the wipe, committed at once;
+// the run ends there.
+void Sincronizador::apagaNoRegistro()
+{
+    Globais &g = *m_ctx.globais;
+    PassosConta(m_ctx).apagaRemoto();
+    Banco::confirmaLocalServidor(*g.xTransacaoLocal, *g.xTransacaoServidor);
+    m_ctx.saida->acrescenta(QStringLiteral(" OK."));
+    throw FimAntecipado{};
+}
+
+void Sincronizador::gravaClienteNosParametros()
+{
+    const Globais &g = *m_ctx.globais;
+    guardado(QStringLiteral("Atualização do Cliente não concluída"), [&] {
+        m_ctx.saida->status(QStringLiteral("Atualizando Cliente/Representante/Desconto Máximo:"));
+        Consulta loc(Banco::kConexaoLocal);
+        loc.sql({"UPDATE PARAMETROS SET Cliente = :Cliente, Representante = :Representante, Desc_Max = "
+                 ":Desc_Max"});
+        loc.param("Cliente", g.xCodigoCliente);
+        loc.param("Representante", g.xCodigoRepresentante);
+        loc.param("Desc_Max", g.xDescMax);
+        loc.executa();
+    });
+}
+
+// The distributor's name decides the catalogue rules of the steps that
+// follow, so it is known before the catalogue is copied.
+void Sincronizador::leEmpresa()
+{
+    Globais &g = *m_ctx.globais;
+    Consulta srv(Banco::kConexaoServidor);
+    srv.sql({"SELECT CT_NOMEEMPRESA, CT_DIAS_ATRASO_TITULO", "  FROM CONTROLE"});
+    srv.abre();
+    g.xEmpresaNome = srv.texto("CT_NOMEEMPRESA");
+    g.xDiasAtrasoTitulo = srv.inteiro("CT_DIAS_ATRASO_TITULO");
+    srv.fecha();
+}
+
+void Sincronizador::copiaCatalogoInicial()
+{
+    PassosCatalogo catalogo(m_ctx);
+    catalogo.grupos();
+    catalogo.produtos();
+    catalogo.codigosFornecedor();
+    catalogo.descontosAvista();
+    catalogo.prazos();
+    catalogo.descontosCliente();
+    catalogo.transportadoras();
+    m_ctx.saida->acrescenta(QStringLiteral(" OK"));
+    m_ctx.saida->progresso(0);
+}
+
+// The installation takes the customer as its user, customer and
+// representative, then both transactions commit.
+void Sincronizador::registraInstalacao()
+{
+    processaEventosAgora();
+    gravaDiasAtraso();
+    registraUsuario();
+    PassosConta conta(m_ctx);
+    conta.clienteRepresentante();
+    registraCliente();
+    registraRepresentante();
+    conta.dataCatalogo();
+    conta.registroAcesso(PassosConta::obsFluxo(Fluxo::Inicial));
+    conta.empresa();
+    esqueceFotos();
+    conta.confirma();
+    m_ctx.saida->acrescenta(QStringLiteral(" OK"));
+}
+
+// Guarded without a text of its own: a failure shows the support line only.
+void Sincronizador::gravaDiasAtraso()
+{
+    guardado(QString(), [&] {
+        Consulta loc(Banco::kConexaoLocal);
+        loc.sql({"UPDATE PARAMETROS SET DIAS_ATRASO_TITULO = :Dias"});
+        loc.param("Dias", m_ctx.globais->xDiasAtrasoTitulo);
+        loc.executa();
+    });
+}
+
+void Sincronizador::registraUsuario()
+{
+    const Globais &g = *m_ctx.globais;
+    guardado(QStringLiteral("Atualização do Registro de Usuário não concluída"), [&] {
+        m_ctx.saida->status(QStringLiteral("Registrando Usuário:"));
+        Consulta loc(Banco::kConexaoLocal);
+        loc.sql({"UPDATE USUARIOS",
+                 " SET USUARIO = :Usuario, COD_USUARIO = :Cod_Usuario, USUARIO_ACESSO = :Usuario_Acesso,",
+                 " NOME = :Nome, SENHA = :Senha"});
+        loc.param("Usuario", g.xCodigoCliente);
+        loc.param("Cod_Usuario", codigoComMascara(g.xCodigoCliente, QStringLiteral("000")));
+        loc.param("Usuario_Acesso", g.xUsuarioAcesso);
+        loc.param("Nome", g.xNomeCliente.left(50));
+        loc.param("Senha", g.xSenhaUsuario);
+        loc.executa();
+        m_ctx.saida->acrescenta(QStringLiteral(" OK"));
+    });
+}
+
+void Sincronizador::registraCliente()
+{
+    const Globais &g = *m_ctx.globais;
+    guardado(QStringLiteral("Atualização do Registro do Cliente não concluída"), [&] {
+        m_ctx.saida->status(QStringLiteral("Registrando Cliente:"));
+        Consulta loc(Banco::kConexaoLocal);
+        loc.sql(
+            {"UPDATE CLIENTES", " SET CLIENTE = :Cliente, COD_CLIENTE = :Cod_Cliente,", " RAZAO = :Razao"});
+        loc.param("Cliente", g.xCodigoCliente);
+        loc.param("Cod_Cliente", codigoComMascara(g.xCodigoCliente, QStringLiteral("000000")));
+        loc.param("Razao", g.xNomeCliente);
+        loc.executa();
+        m_ctx.saida->acrescenta(QStringLiteral(" OK"));
+    });
+}
+
+void Sincronizador::registraRepresentante()
+{
+    const Globais &g = *m_ctx.globais;
+    guardado(QStringLiteral("Atualização do Registro do Representante não concluída"), [&] {
+        m_ctx.saida->status(QStringLiteral("Registrando Representante:"));
+        Consulta loc(Banco::kConexaoLocal);
+        loc.sql({"UPDATE REPRESENTANTES",
+                 " SET REPRESENTANTE = :Representante, COD_REPRESENTANTE = :Cod_Representante,",
+                 " RAZAO = :Razao, EMAIL = :Email"});
+        loc.param("Representante", g.xCodigoRepresentante);
+        loc.param("Cod_Representante", codigoComMascara(g.xCodigoRepresentante, QStringLiteral("000000")));
+        loc.param("Razao", g.xNomeRepresentante);
+        loc.param("Email", g.xEmailRepresentante);
+        loc.executa();
+        m_ctx.saida->acrescenta(QStringLiteral(" OK"));
+    });
+}
+
+// The product photos of another customer's catalogue are fetched again.
+void Sincronizador::esqueceFotos()
+{
+    try {
+        Consulta loc(Banco::kConexaoLocal);
+        loc.sql({"DELETE FROM ARQUIVOS_IMG"});
+        loc.executa();
+    } catch (const ErroSistema &) {
+        // The photos are fetched again anyway when the table can be read.
+    }
 }
 
 void Sincronizador::inicioComum(Fluxo fluxo)
@@ -308,13 +412,13 @@ void Sincronizador::inicioComum(Fluxo fluxo)
     srv.abre();
     if (srv.eof()) {
         srv.fecha();
-        Mensagens::falha(Mensagens::Tipo::Informacao, QStringLiteral("Usuário ou Senha não localizado"));
+        saida.falha(TipoMensagem::Informacao, QStringLiteral("Usuário ou Senha não localizado"));
         throw FimAntecipado{};
     }
     g.xCodigoCliente = srv.inteiro("Cliente");
     g.xNomeCliente = srv.texto("CL_RAZAO");
     g.xDescMax = srv.texto("CL_DESC_MAX");
-    m_apagar = srv.texto("APAGA_INF_NOTEBOOK") == QLatin1String("T");
+    const bool apagar = srv.texto("APAGA_INF_NOTEBOOK") == QLatin1String("T");
     srv.fecha();
 
     srv.sql({"SELECT CT_VERSAO_CLI", "  FROM CONTROLE"});
@@ -322,7 +426,8 @@ void Sincronizador::inicioComum(Fluxo fluxo)
     const QString versao = srv.texto("CT_VERSAO_CLI");
     srv.fecha();
     if (!versao.trimmed().isEmpty() && versao != g.xVersao) {
-        Mensagens::informacao(
+        saida.mensagem(
+            TipoMensagem::Informacao,
             fluxo == Fluxo::Base
                 ? QStringLiteral("Existe uma atualização de versão obrigatória do sistema. Favor "
                                  "providenciar a atualização.")
@@ -334,7 +439,7 @@ void Sincronizador::inicioComum(Fluxo fluxo)
 
     leDataServidor(m_ctx);
 
-    if (m_apagar) {
+    if (apagar) {
         // Runs before any transaction: every deletion and the log row take
         // effect at once.
         Banco::desfazAmbas(*g.xTransacaoLocal, *g.xTransacaoServidor);
@@ -354,10 +459,7 @@ void Sincronizador::inicioComum(Fluxo fluxo)
     });
 
     processaEventosAgora();
-    if (!g.xTransacaoLocal->ativa())
-        g.xTransacaoLocal->inicia();
-    if (!g.xTransacaoServidor->ativa())
-        g.xTransacaoServidor->inicia();
+    iniciaTransacoes();
 }
 
 void copiaTitulosEmAberto(ContextoSincronizacao &ctx)
@@ -423,7 +525,8 @@ void copiaPedidosServidor(ContextoSincronizacao &ctx)
              "VALUES(:PD_NUMPED, :PD_DESPED, :PD_CODCLI, :PD_DATPED,",
              "       :PD_FATURAM, :PD_VLRTOT, :PD_STATUS, :PD_CODVEN,",
              "       :CLIENTE, :PD_NUMNF, :PD_VLRNF)"});
-    // An order not billed yet keeps the zero date of the original.
+    // An order not billed yet gets the zero date-time (30 Dec 1899,
+    // midnight), never NULL.
     const QDateTime dataZero(QDate(1899, 12, 30), QTime(0, 0));
     for (; !srv.eof(); srv.proximo()) {
         loc.param("PD_NUMPED", srv.numero("PD_NUMPED"));
@@ -470,7 +573,7 @@ Sincronizador::Resultado Sincronizador::geraBase()
         catalogo.descontosAvista();
         catalogo.prazos();
         catalogo.descontosCliente();
-        if (m_ctx.globais->xEmpresaNome == QLatin1String("ZELTA"))
+        if (m_ctx.regras().descontosPorLinha)
             catalogo.descontosLinha();
         catalogo.transportadoras();
         finaliza();
@@ -487,7 +590,7 @@ Sincronizador::Resultado Sincronizador::atualizaPrecos()
         catalogo.descontosAvista();
         catalogo.prazos();
         catalogo.descontosCliente();
-        if (m_ctx.globais->xEmpresaNome == QLatin1String("ZELTA"))
+        if (m_ctx.regras().descontosPorLinha)
             catalogo.descontosLinha();
         finaliza();
     });

@@ -12,8 +12,9 @@ void copiaPedidosServidor(ContextoSincronizacao &ctx);
 
 // The three synchronisation runs. Each one either commits everything in one
 // local and one server transaction or leaves both databases as they were:
-// every failure, guarded or not, rolls back both transactions and shows the
-// step's message (then the support line) or the error's own text.
+// every failure, guarded or not, rolls back both transactions and reports the
+// step's message (then the support line) or the error's own text. Everything
+// the user should see goes to the output object.
 class Sincronizador {
 public:
     enum class Resultado {
@@ -42,13 +43,48 @@ public:
     QDateTime dataServerProdutos() const { return m_ctx.dataServerProdutos; }
 
 private:
+    // The customer's server record as the first registration finds it by
+    // user name and password.
+    struct CadastroCliente {
+        int codigo = 0;
+        QString usuarioAcesso;
+        QString nome;
+        QString senha; // enciphered, as the server keeps it
+        QString mensagemVendas;
+        int representante = 0;
+        QString nomeRepresentante;
+        QString emailRepresentante;
+        QString codFat;
+        QString descMax;
+        bool apagar = false;
+        // The server's order numbers, as text.
+        QString pedidoServidor;
+        QString itemServidor;
+    };
+
     template <typename F>
     Resultado protegido(F &&corpo);
+    void iniciaTransacoes();
+
+    // Steps of the first registration, in the order it runs them.
+    bool acessoPermitido(const QString &usuario, const QString &senha);
+    CadastroCliente autenticaCliente(const QString &usuario, const QString &senha);
+    void publicaCliente(const CadastroCliente &cliente);
+    void atualizaNumerosPedido(const CadastroCliente &cliente);
+    void apagaNoRegistro();
+    void gravaClienteNosParametros();
+    void leEmpresa();
+    void copiaCatalogoInicial();
+    void registraInstalacao();
+    void gravaDiasAtraso();
+    void registraUsuario();
+    void registraCliente();
+    void registraRepresentante();
+    void esqueceFotos();
+
+    // Steps of the base download and the price refresh.
     void inicioComum(Fluxo fluxo);
-    void catalogoBase();
-    void catalogoPrecos();
     void finaliza();
 
     ContextoSincronizacao m_ctx;
-    bool m_apagar = false;
 };

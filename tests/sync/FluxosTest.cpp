@@ -3,6 +3,7 @@
 #include "common/Banco.h"
 #include "common/Globais.h"
 #include "common/Mensagens.h"
+#include "sync/SaidaTela.h"
 #include "sync/Sincronizador.h"
 
 namespace {
@@ -30,18 +31,25 @@ protected:
     // A registered installation, as the first login leaves it.
     void registrada()
     {
-        Mensagens::Gravador gravador;
-        ASSERT_EQ(registra(), Resultado::Confirmado) << gravador.textos().join(" / ").toStdString();
+        ASSERT_EQ(registra(), Resultado::Confirmado) << saida.textosMensagens().join(" / ").toStdString();
+        saida.limpaMensagens();
     }
+    // The runs report through their output only: no box of their own.
+    void TearDown() override
+    {
+        EXPECT_TRUE(caixas.registros().isEmpty()) << caixas.textos().join(" / ").toStdString();
+        Distribuidor::TearDown();
+    }
+    Mensagens::Gravador caixas;
     SaidaTexto saida;
 };
 
 TEST_F(Fluxos, RegistroInicialCopiaOCatalogoERegistraAInstalacao)
 {
     local("INSERT INTO ARQUIVOS_IMG (ARQUIVO) VALUES ('A001.jpg')");
-    Mensagens::Gravador gravador;
-    ASSERT_EQ(registra(), Resultado::Confirmado) << gravador.textos().join(" / ").toStdString();
-    EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, "Operação executada com sucesso!"}}));
+    saida.limpaMensagens();
+    ASSERT_EQ(registra(), Resultado::Confirmado) << saida.textosMensagens().join(" / ").toStdString();
+    EXPECT_EQ(saida.mensagens(), (QList<Registro>{{Tipo::Informacao, "Operação executada com sucesso!"}}));
     semTransacaoAberta();
 
     const QString senhaServidor = Globais::instancia().Criptografa.TextToCriptoHex(kSenha);
@@ -100,10 +108,9 @@ TEST_F(Fluxos, RegistroInicialRecusadoNaoMudaNada)
          {{Tipo::Informacao, "Usuário ou Senha não localizado"}, {Tipo::Informacao, "Tente novamente"}}},
     };
     for (const auto &c : casos) {
-        Mensagens::Gravador gravador;
+        saida.limpaMensagens();
         EXPECT_NE(registra(c.usuario, c.senha), Resultado::Confirmado);
-        EXPECT_EQ(gravador.registros(), c.mensagens)
-            << c.usuario.toStdString() << "/" << c.senha.toStdString();
+        EXPECT_EQ(saida.mensagens(), c.mensagens) << c.usuario.toStdString() << "/" << c.senha.toStdString();
         semTransacaoAberta();
     }
     EXPECT_EQ(retratoLocal(), antes);
@@ -134,16 +141,16 @@ TEST_F(Fluxos, FalhaNoRegistroInicialDesfazTudo)
     };
     for (const auto &c : casos) {
         servidor(c.preparo);
-        Mensagens::Gravador gravador;
+        saida.limpaMensagens();
         EXPECT_EQ(registra(), Resultado::Falhou) << c.nome;
-        ASSERT_FALSE(gravador.registros().isEmpty()) << c.nome;
-        EXPECT_EQ(gravador.registros().first().tipo, c.tipo) << c.nome;
+        ASSERT_FALSE(saida.mensagens().isEmpty()) << c.nome;
+        EXPECT_EQ(saida.mensagens().first().tipo, c.tipo) << c.nome;
         if (!c.mensagem.isEmpty())
-            EXPECT_EQ(gravador.registros(),
+            EXPECT_EQ(saida.mensagens(),
                       (QList<Registro>{{c.tipo, c.mensagem}, {Tipo::Informacao, kSuporte}}));
         else
-            EXPECT_TRUE(gravador.registros().first().texto.contains("falha forçada no teste"))
-                << gravador.registros().first().texto.toStdString();
+            EXPECT_TRUE(saida.mensagens().first().texto.contains("falha forçada no teste"))
+                << saida.mensagens().first().texto.toStdString();
         semTransacaoAberta();
         EXPECT_EQ(retratoLocal(), antes) << c.nome;
         EXPECT_EQ(valorServidor("SELECT COUNT(*) FROM CADVEN_ACESSO").toInt(), 0) << c.nome;
@@ -169,10 +176,10 @@ TEST_F(Fluxos, AtualizacaoDaBaseTrazAsMudancasEConfirma)
         "ALTERACAO) VALUES (5, 'A005', 'Correia', 3, 'N', '1', '300', CURRENT_TIMESTAMP)");
     local("INSERT INTO PEDIDOS (COD_PEDIDO, STATUS) VALUES ('1', 'Digitado')");
 
-    Mensagens::Gravador gravador;
+    saida.limpaMensagens();
     ASSERT_EQ(Sincronizador(saida).geraBase(), Resultado::Confirmado)
-        << gravador.textos().join(" / ").toStdString();
-    EXPECT_TRUE(gravador.registros().isEmpty()) << gravador.textos().join(" / ").toStdString();
+        << saida.textosMensagens().join(" / ").toStdString();
+    EXPECT_TRUE(saida.mensagens().isEmpty()) << saida.textosMensagens().join(" / ").toStdString();
     semTransacaoAberta();
     EXPECT_EQ(linhasLocal("SELECT PRODUTO, COD_PRODUTO, DESCRICAO, PRECO, LIBERADO FROM PRODUTOS ORDER BY 1"),
               (QStringList{"1|A001|Pastilha nova|12.75|S", "4|A004|Bomba dágua|7|S", "5|A005|Correia|3|N",
@@ -216,14 +223,14 @@ TEST_F(Fluxos, FalhaNaAtualizacaoDaBaseDesfazTudo)
     Q_UNUSED(antes);
     for (const auto &c : casos) {
         servidor(c.preparo);
-        Mensagens::Gravador gravador;
+        saida.limpaMensagens();
         EXPECT_EQ(Sincronizador(saida).geraBase(), Resultado::Falhou) << c.nome;
-        ASSERT_FALSE(gravador.registros().isEmpty()) << c.nome;
+        ASSERT_FALSE(saida.mensagens().isEmpty()) << c.nome;
         semTransacaoAberta();
         EXPECT_EQ(retratoLocal(), antesComContador) << c.nome;
         EXPECT_EQ(valorServidor("SELECT COUNT(*) FROM CADVEN_ACESSO").toInt(), acessos) << c.nome;
         if (QString(c.nome) == "passo guardado") {
-            EXPECT_EQ(gravador.registros(),
+            EXPECT_EQ(saida.mensagens(),
                       (QList<Registro>{{Tipo::Informacao, "Atualização das Transportadoras não concluída"},
                                        {Tipo::Informacao, kSuporte}}));
         }
@@ -249,7 +256,7 @@ TEST_F(Fluxos, PortaoDeVersao)
         servidor("UPDATE CONTROLE SET CT_VERSAO_CLI = :V", {{"V", c.versao}});
         for (const bool base : {true, false}) {
             const QString antes = retratoLocal();
-            Mensagens::Gravador gravador;
+            saida.limpaMensagens();
             Sincronizador s(saida);
             EXPECT_EQ(base ? s.geraBase() : s.atualizaPrecos(), c.resultado)
                 << c.versao.toString().toStdString();
@@ -260,7 +267,7 @@ TEST_F(Fluxos, PortaoDeVersao)
                            "providenciar a atualização."
                          : "Existe uma atualização obrigatória do sistema. Favor providenciar a "
                            "atualização.";
-                EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, texto}}));
+                EXPECT_EQ(saida.mensagens(), (QList<Registro>{{Tipo::Informacao, texto}}));
                 EXPECT_EQ(retratoLocal(), antes);
             }
         }
@@ -279,7 +286,7 @@ TEST_F(Fluxos, ApagamentoRemoto)
         linhasLocal("SELECT ATUALIZACAO, CLIENTE FROM PARAMETROS") + linhasLocal("SELECT * FROM USUARIOS") +
         linhasLocal("SELECT * FROM CLIENTES") + linhasLocal("SELECT * FROM REPRESENTANTES");
     for (int vez = 1; vez <= 2; ++vez) {
-        Mensagens::Gravador gravador;
+        saida.limpaMensagens();
         EXPECT_EQ(vez == 1 ? Sincronizador(saida).geraBase() : Sincronizador(saida).atualizaPrecos(),
                   Resultado::Encerrado);
         semTransacaoAberta();
@@ -294,7 +301,7 @@ TEST_F(Fluxos, ApagamentoRemoto)
         EXPECT_TRUE(saida.linhas().last().endsWith(".")) << saida.linhas().last().toStdString();
     }
     // The login fails the same way.
-    Mensagens::Gravador gravador;
+    saida.limpaMensagens();
     EXPECT_EQ(registra(), Resultado::Encerrado);
     semTransacaoAberta();
     EXPECT_EQ(valorServidor("SELECT COUNT(*) FROM CADVEN_ACESSO WHERE OBS = 'Bloqueado'").toInt(), 3);
@@ -321,9 +328,9 @@ TEST_F(Fluxos, AtualizacaoDePrecos)
         "CURRENT_TIMESTAMP)");
     servidor("INSERT INTO PROFOR (FR_CODPRO, FR_CODFOR, FR_FORCOD, FR_PREF) VALUES ('A006', 2, 'H-6', 'S')");
 
-    Mensagens::Gravador gravador;
+    saida.limpaMensagens();
     ASSERT_EQ(Sincronizador(saida).atualizaPrecos(), Resultado::Confirmado)
-        << gravador.textos().join(" / ").toStdString();
+        << saida.textosMensagens().join(" / ").toStdString();
     semTransacaoAberta();
     EXPECT_EQ(linhasLocal(
                   "SELECT PRODUTO, DESCRICAO, PRECO, PROMOCAO, ESTOQUE, DISPONIVEL, NOME_IMAGEM, RAZAO_FOR, "
@@ -365,13 +372,35 @@ TEST_F(Fluxos, UmaExecucaoPorVez)
 {
     registrada();
     SaidaQueReentra saidaReentra;
-    Mensagens::Gravador gravador;
     EXPECT_EQ(Sincronizador(saidaReentra).geraBase(), Resultado::Confirmado);
     EXPECT_TRUE(saidaReentra.tentou);
     EXPECT_EQ(saidaReentra.segunda, Resultado::Ocupado);
     EXPECT_FALSE(Sincronizador::emExecucao());
     EXPECT_EQ(valorServidor("SELECT COUNT(*) FROM CADVEN_ACESSO WHERE OBS = 'Atualização do Preço'").toInt(),
               0);
+}
+
+} // namespace
+
+namespace {
+
+// The command line keeps each message with its type, passes it on to be
+// printed as "TYPE: text", and answers every question No, whatever a
+// listener would have answered.
+TEST(SaidaLinhaComando, ImprimeAsMensagensERespondeNao)
+{
+    Mensagens::Gravador gravador;
+    gravador.defineRespostaPadrao(true);
+    SaidaLinhaComando saida;
+    saida.mensagem(Tipo::Aviso, "Pacote de atualização recusado: x");
+    EXPECT_FALSE(saida.confirma("Continuar?"));
+    saida.falha(Tipo::Informacao, "Atualização não concluída");
+    const QList<Registro> esperadas = {{Tipo::Aviso, "Pacote de atualização recusado: x"},
+                                       {Tipo::Confirmacao, "Continuar?"},
+                                       {Tipo::Informacao, "Atualização não concluída"},
+                                       {Tipo::Informacao, kSuporte}};
+    EXPECT_EQ(gravador.registros(), esperadas);
+    EXPECT_EQ(saida.mensagens(), esperadas);
 }
 
 } // namespace

@@ -94,14 +94,20 @@ protected:
     }
     void TearDown() override
     {
+        // The runs report through their output only: no box of their own.
+        EXPECT_TRUE(caixas.registros().isEmpty()) << caixas.textos().join(" | ").toStdString();
         QDir(QDir(Peers::get().ftp.root).filePath(pastaFtp)).removeRecursively();
         Distribuidor::TearDown();
     }
-    static Resultado baixa()
+    // A base download; its messages stay in saida until the next one.
+    Resultado baixa()
     {
-        SaidaTexto saida;
+        saida.limpaMensagens();
         return Sincronizador(saida).geraBase();
     }
+
+    Mensagens::Gravador caixas;
+    SaidaTexto saida;
 
     ChaveAssinatura chave;
     QTemporaryDir sistema;
@@ -134,17 +140,17 @@ TEST_F(Pacote, SoDescompactaOPacoteComAssinaturaValida)
         grava(remota + "/Porvenza.zip", c.pacote);
         if (!c.assinatura.isEmpty())
             grava(remota + "/Porvenza.zip.sig", c.assinatura);
-        Mensagens::Gravador gravador;
-        EXPECT_EQ(baixa(), Resultado::Confirmado) << c.nome << gravador.textos().join(" | ").toStdString();
+        EXPECT_EQ(baixa(), Resultado::Confirmado)
+            << c.nome << saida.textosMensagens().join(" | ").toStdString();
         EXPECT_EQ(le(sistema.filePath("Porvenza")),
                   c.descompacta ? QByteArray("versão nova") : QByteArray("instalado"))
             << c.nome;
         EXPECT_EQ(le(sistema.filePath("Porvenza.zip")), c.pacote) << c.nome;
         EXPECT_FALSE(QFile::exists(QDir(sistema.path()).filePath("../fora.txt"))) << c.nome;
         // A refused package is reported; the run goes on to its commit.
-        EXPECT_EQ(gravador.registros().size(), c.descompacta ? 0 : 1) << c.nome;
-        if (!c.descompacta && !gravador.registros().isEmpty()) {
-            EXPECT_EQ(gravador.registros().first().tipo, Tipo::Aviso) << c.nome;
+        EXPECT_EQ(saida.mensagens().size(), c.descompacta ? 0 : 1) << c.nome;
+        if (!c.descompacta && !saida.mensagens().isEmpty()) {
+            EXPECT_EQ(saida.mensagens().first().tipo, Tipo::Aviso) << c.nome;
         }
         EXPECT_EQ(valorLocal("SELECT COUNT(*) FROM PRODUTOS").toInt(), 4) << c.nome;
     }
@@ -153,10 +159,9 @@ TEST_F(Pacote, SoDescompactaOPacoteComAssinaturaValida)
 TEST_F(Pacote, SemPacoteAvisaESegue)
 {
     QDir().mkpath(remota);
-    Mensagens::Gravador gravador;
     EXPECT_EQ(baixa(), Resultado::Confirmado);
-    ASSERT_EQ(gravador.registros().size(), 1);
-    EXPECT_TRUE(gravador.registros().first().texto.startsWith("Arquivo não localizado: "));
+    ASSERT_EQ(saida.mensagens().size(), 1);
+    EXPECT_TRUE(saida.mensagens().first().texto.startsWith("Arquivo não localizado: "));
     EXPECT_EQ(le(sistema.filePath("Porvenza")), "instalado");
 }
 
@@ -167,11 +172,10 @@ TEST_F(Pacote, FalhaDeConexaoDesfazAExecucao)
     QDir().mkpath(remota);
     Globais::instancia().xFtpSenha = "senha-errada-secreta";
     const QString antes = retratoLocal();
-    Mensagens::Gravador gravador;
     EXPECT_EQ(baixa(), Resultado::Falhou);
-    ASSERT_FALSE(gravador.registros().isEmpty());
-    EXPECT_EQ(gravador.registros().first().tipo, Tipo::Erro);
-    for (const QString &texto : gravador.textos())
+    ASSERT_FALSE(saida.mensagens().isEmpty());
+    EXPECT_EQ(saida.mensagens().first().tipo, Tipo::Erro);
+    for (const QString &texto : saida.textosMensagens())
         EXPECT_FALSE(texto.contains("senha-errada-secreta"));
     EXPECT_EQ(retratoLocal(), antes);
     EXPECT_EQ(valorServidor("SELECT COUNT(*) FROM CADVEN_ACESSO").toInt(), 0);

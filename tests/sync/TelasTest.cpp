@@ -5,9 +5,11 @@
 #include "login/Acesso_f.h"
 #include "shell/Formularios.h"
 #include "shell/Instalacao.h"
+#include "shell/Interfaces.h"
 #include "shell/TelaInicial_f.h"
 #include "sync/AtualizacaoAutomatica.h"
 #include "sync/IncAltGeraBaseDados_f.h"
+#include "sync/Sincronizador.h"
 #include "sync/TelasSync.h"
 
 #include <QCoreApplication>
@@ -126,6 +128,47 @@ TEST_F(Instalada, JanelaFicaAbertaQuandoAExecucaoTerminaAntes)
     EXPECT_EQ(janela->findChild<QPlainTextEdit *>("Memo1")->toPlainText(), "Autenticando Cliente:");
     EXPECT_TRUE(janela->findChild<QLabel *>("lbCtrlA")->isEnabled());
     EXPECT_TRUE(janela->close());
+}
+
+// The start screen runs the price refresh through the window's interface and
+// goes on only when the run is over: by then the new prices are committed in
+// the local file, and the window, closed after the commit, still exists until
+// the event loop deletes it.
+TEST_F(Instalada, AtualizacaoDePrecosPelaInterfaceVoltaDepoisDoCommit)
+{
+    Mensagens::Gravador gravador;
+    ASSERT_TRUE(entra()) << gravador.textos().join(" | ").toStdString();
+    const QString codigo = inst.valorLocal("SELECT MIN(COD_PRODUTO) FROM PRODUTOS").toString();
+    ASSERT_FALSE(codigo.isEmpty());
+    inst.noServidor("UPDATE CADPRO SET PR_PRECO = 4321.5, ALTERACAO = CURRENT_TIMESTAMP WHERE PR_CODPRO = :C",
+                    {{"C", codigo}});
+    const QString sqlPreco =
+        QStringLiteral("SELECT PRECO FROM PRODUTOS WHERE COD_PRODUTO = '%1'").arg(codigo);
+    ASSERT_NE(inst.valorLocal(sqlPreco).toDouble(), 4321.5);
+
+    gravador.limpa();
+    QPointer<QWidget> janela = abreFormulario("IncAltAtualizaPrecos", tela.get());
+    ASSERT_TRUE(janela);
+    JanelaSincronizacao *sincronizacao = ::tela<JanelaSincronizacao>("IncAltAtualizaPrecos");
+    ASSERT_TRUE(sincronizacao);
+    // Events run while the window works: the globe shows and the run is on.
+    bool atendeuDuranteAExecucao = false;
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] {
+        if (Sincronizador::emExecucao() && janela->findChild<QWidget *>("anTerra")->isVisible())
+            atendeuDuranteAExecucao = true;
+    });
+    relogio.start(0);
+    EXPECT_TRUE(sincronizacao->executaAteFim()) << gravador.textos().join(" | ").toStdString();
+    relogio.stop();
+    EXPECT_TRUE(atendeuDuranteAExecucao);
+    EXPECT_FALSE(Sincronizador::emExecucao());
+    EXPECT_DOUBLE_EQ(inst.valorLocal(sqlPreco).toDouble(), 4321.5);
+    EXPECT_TRUE(gravador.registros().isEmpty()) << gravador.textos().join(" | ").toStdString();
+    ASSERT_TRUE(janela);
+    EXPECT_FALSE(janela->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(janela);
 }
 
 // The unattended command: 0 only when the run committed.
