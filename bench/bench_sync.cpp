@@ -57,6 +57,12 @@ public:
     }
     void acrescenta(const QString &) override {}
     void progressoMaximo(int) override {}
+    // A run that has something to say prints it; questions are answered No.
+    void mensagem(TipoMensagem, const QString &texto) override
+    {
+        std::printf("    %s\n", qPrintable(texto));
+    }
+    bool confirma(const QString &) override { return false; }
     void progresso(int) override {}
 };
 
