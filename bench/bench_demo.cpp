@@ -4,8 +4,8 @@
 #include "common/Banco.h"
 #include "common/FirebirdAmbiente.h"
 #include "datastore/CriaBanco.h"
-#include "datastore/DemoDistribuidor.h"
 #include "datastore/ScriptSql.h"
+#include "tools/demo/DemoDistribuidor.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,12 +9,12 @@
 #include "common/Globais.h"
 #include "common/Mensagens.h"
 #include "datastore/CriaBanco.h"
-#include "datastore/DemoDistribuidor.h"
 #include "datastore/EsquemaLocal.h"
 #include "datastore/ScriptSql.h"
 #include "support/Peers.h"
 #include "sync/Sincronizacao.h"
 #include "sync/Sincronizador.h"
+#include "tools/demo/DemoDistribuidor.h"
 
 #include <QApplication>
 #include <QDir>

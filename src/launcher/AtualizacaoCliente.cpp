@@ -268,9 +268,10 @@ AtualizacaoCliente::Resultado AtualizacaoCliente::apaga()
 void AtualizacaoCliente::executaScripts()
 {
     auto &srv = servidor();
+    // ATUALIZACAO_EXTERNO has no key to sort by: the rows run in the order the
+    // server returns them.
     srv.sql({QStringLiteral("SELECT ARQUIVO"), QStringLiteral("  FROM ATUALIZACAO_EXTERNO"),
-             QStringLiteral(" WHERE ATUALIZACAO = 'Cliente' AND TIPO = 'script'"),
-             QStringLiteral(" ORDER BY ID")});
+             QStringLiteral(" WHERE ATUALIZACAO = 'Cliente' AND TIPO = 'script'")});
     srv.abre();
     QStringList scripts;
     for (; !srv.eof(); srv.proximo())
@@ -296,8 +297,7 @@ QStringList AtualizacaoCliente::listaDownloads()
 {
     auto &srv = servidor();
     srv.sql({QStringLiteral("SELECT ARQUIVO"), QStringLiteral("  FROM ATUALIZACAO_EXTERNO"),
-             QStringLiteral(" WHERE ATUALIZACAO = 'Cliente' AND TIPO = 'download'"),
-             QStringLiteral(" ORDER BY ID")});
+             QStringLiteral(" WHERE ATUALIZACAO = 'Cliente' AND TIPO = 'download'")});
     srv.abre();
     QStringList nomes;
     for (; !srv.eof(); srv.proximo())

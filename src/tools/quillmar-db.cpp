@@ -19,9 +19,9 @@
 #include "common/Criptografa.h"
 #include "common/FirebirdAmbiente.h"
 #include "datastore/CriaBanco.h"
-#include "datastore/DemoDistribuidor.h"
 #include "datastore/EsquemaLocal.h"
 #include "datastore/ScriptSql.h"
+#include "tools/demo/DemoDistribuidor.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

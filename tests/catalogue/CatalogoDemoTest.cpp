@@ -5,9 +5,9 @@
 #include "common/Banco.h"
 #include "common/Globais.h"
 #include "datastore/CriaBanco.h"
-#include "datastore/DemoDistribuidor.h"
 #include "datastore/ScriptSql.h"
 #include "shell/Formularios.h"
+#include "tools/demo/DemoDistribuidor.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 
 #include "common/Banco.h"
 #include "datastore/CriaBanco.h"
-#include "datastore/DemoDistribuidor.h"
 #include "datastore/ScriptSql.h"
+#include "tools/demo/DemoDistribuidor.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -146,9 +146,11 @@ TEST_F(DemoGerada, CatalogoTemOsCasosQueOClienteTrata)
          "SELECT COUNT(*) FROM CADPRO LEFT JOIN CADLINFOR ON LI_CODLIN = PR_CODLINFOR WHERE LI_CODLIN IS "
          "NULL",
          Nenhum},
-        {"preferido que não é o fornecedor da linha",
-         "SELECT COUNT(*) FROM CADPRO JOIN CADLINFOR ON LI_CODLIN = PR_CODLINFOR"
-         " JOIN PROFOR pf ON pf.FR_CODPRO = PR_CODPRO AND pf.FR_PREF = 'S' WHERE pf.FR_CODFOR <> LI_CODFOR",
+        // A line is one brand's: all its products have that supplier as preferred.
+        {"linha com mais de um fornecedor preferido",
+         "SELECT COUNT(*) FROM (SELECT PR_CODLINFOR FROM CADPRO"
+         " JOIN PROFOR pf ON pf.FR_CODPRO = PR_CODPRO AND pf.FR_PREF = 'S'"
+         " GROUP BY PR_CODLINFOR HAVING COUNT(DISTINCT pf.FR_CODFOR) > 1)",
          Nenhum},
         {"grupo do produto inexistente",
          "SELECT COUNT(*) FROM CADPRO LEFT JOIN CADGRU ON GRU_CODGRU = PR_GRUPO WHERE GRU_CODGRU IS NULL",

@@ -4,6 +4,8 @@
 #include "demo/BancoDemo.h"
 #include "support/AmbienteTeste.h"
 
+#include <QMap>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -333,6 +335,126 @@ TEST_F(DemoEsquemaServidor, PedidoEnviadoGuardaCodigosDatasETextos)
     EXPECT_EQ(qr.dataHora("PD_DATPED"), QDateTime(QDate(2026, 3, 9), QTime(16, 45, 10)));
     EXPECT_EQ(qr.dataHora("PD_ENVIADO"), QDateTime(QDate(2026, 3, 10), QTime(14, 30, 5)));
     EXPECT_EQ(qr.textoBlob("PD_OBS"), "Entregar pela manhã.");
+}
+
+// "CL_DESCONTO", 1, 7 -> CL_DESCONTO01 ... CL_DESCONTO07.
+QStringList serie(const QString &prefixo, int primeiro, int ultimo)
+{
+    QStringList nomes;
+    for (int n = primeiro; n <= ultimo; ++n)
+        nomes << prefixo + QString("%1").arg(n, 2, 10, QChar('0'));
+    return nomes;
+}
+
+// The distributor's database is not ours: the test schema holds exactly the
+// tables and columns the client may rely on, so that a statement naming
+// anything else fails in the tests rather than on a distributor's server.
+TEST(DemoContrato, EsquemaTemSoAsTabelasEColunasQueOClienteUsa)
+{
+    const QMap<QString, QStringList> contrato = {
+        {"CADCLI", QStringList{"CL_SEQCLI", "CL_RAZAO", "USUARIO_ACESSO", "SENHA", "CL_MSG_VENDAS",
+                               "PEDIDO_SRV", "PEDIDO_ITEM_SRV", "APAGA_INF_NOTEBOOK", "REPRESENTANTE",
+                               "CL_CODFAT", "CL_DESC_MAX", "CL_TRANS", "CL_MODFRETE", "CLIENTE"} +
+                       serie("CL_DESCONTO", 1, 7)},
+        {"CADVEN", {"REPRESENTANTE", "VD_CODVEN", "VD_NOMVEN", "VD_EMAIL"}},
+        {"CADVEN_ACESSO",
+         {"CLIENTE", "DATA", "QTDE_PEDIDOS", "VERSAO", "OBS", "NOME_COMPUTADOR", "REPRESENTANTE",
+          "V_PRODUTOS", "TIPO"}},
+        {"CONTROLE",
+         {"CT_EMPRESA",
+          "CT_NOMEEMPRESA",
+          "CT_ENDERE",
+          "CT_BAIRRO",
+          "CT_CIDADE",
+          "CT_ESTADO",
+          "CT_CEP",
+          "CT_FONECTR",
+          "CT_FAXCTR",
+          "CT_EMAILVENDAS",
+          "CT_SITE",
+          "CT_MSG_VENDAS",
+          "CT_SMTP",
+          "CT_SENHA_SMTP",
+          "CT_NUMPORTASMTPREP",
+          "CT_AUTENTICASMTPREP",
+          "CT_CONEXAOSEGURASMTPREP",
+          "CT_METODOCONEXAOSEGURASMTPREP",
+          "CT_MODOCONEXAOSEGURASMTPREP",
+          "CT_ATUALIZA_ACESSO_CLIENTE",
+          "CT_DIAS_ATRASO_TITULO",
+          "CT_DIAS_ATUALIZACAO",
+          "CT_VERSAO_CLI",
+          "CT_ACESSO_OFF"}},
+        {"CADPRO",
+         QStringList{"PRODUTO",      "PR_CODPRO",    "PR_DESCRI",           "PR_DESCRI2",     "PR_UNIPRO",
+                     "PR_EMBALAGEM", "PR_PRECO",     "PR_PRECO3",           "PR_QTDPRO1",     "PR_QTDPRO2",
+                     "PR_QTDPRO3",   "PR_SIMILAR",   "PR_ORIGINAL",         "PR_NOME_IMAGEM", "PR_STATUS",
+                     "PR_APLICACAO", "PR_PAGCAT",    "PR_LIBERADO",         "PR_GRUPO",       "PR_PESO",
+                     "PR_SAIRLISTA", "PR_CODLINFOR", "PR_INFOCOMPLEMENTAR", "CADASTRO",       "ALTERACAO"} +
+             serie("PR_DESCONTO", 1, 5) + serie("PR_MES", 1, 12)},
+        {"PROFOR", {"FR_CODPRO", "FR_FORCOD", "FR_CODFOR", "FR_PREF"}},
+        {"CADFOR", {"FR_CODFOR", "FR_FANTASIA", "FR_MOSTRASISCLI", "FR_ESTCONSISCLI"}},
+        {"CADLINFOR",
+         QStringList{"LI_CODLIN", "LI_DESCAV"} + serie("LI_DESCPD", 1, 5) + serie("LI_DESCMX", 1, 5)},
+        {"CADGRU", {"GRU_CODGRU", "GRU_DESGRU"}},
+        {"DESCAV", {"DE_ID", "DE_DESCRICAO", "DE_DESCONTO", "DE_PRAZO"}},
+        {"PRAZOS", {"PZ_ID", "PZ_PRAZO", "PZ_VLRINICIAL", "PZ_VLRFINAL"}},
+        {"CADTRAN",
+         {"TRANSPORTADORA", "TR_CODTRAN", "TR_NOMTRAN", "TR_FANTASIA", "TR_BAITRAN", "TR_CIDTRAN",
+          "TR_ESTTRAN", "TR_FONE1"}},
+        {"CADCLI_LINHAS", QStringList{"LC_CODCLI", "LC_CODLIN"} + serie("LC_DESCONTO", 1, 7)},
+        {"CADDOC",
+         {"CR_NUMDOC", "CR_DESDOB", "CR_CODCLI", "CR_DATEMI", "CR_DATVEN", "CR_DATPG1", "CR_VLRDOC",
+          "CR_TIPO"}},
+        {"CADPED",
+         {"PD_NUMPED", "PD_DESPED", "PD_CODCLI", "PD_DATPED", "PD_FATURAM", "PD_VLRTOT", "PD_STATUS",
+          "PD_CODVEN", "PD_NUMNF", "PD_VLRNF", "PD_CODOPE", "PD_COTACAO"}},
+        {"CADOP", {"OP_CODIGO", "OP_CONSTFAT"}},
+        {"SAC", {"SC_NUMSAC", "SC_CODCLI", "SC_DATA", "SC_FINDATA", "SC_STATUS"}},
+        {"SACITENS",
+         {"IS_NUMSAC", "IS_CODPRO", "IS_QTDE", "IS_QTDNF", "IS_STATUS", "IS_OCORRENCIA", "IS_NUMPED",
+          "IS_DESPED", "IS_SOLUCAO", "IS_QTDNFRECU", "IS_QTDNFLIB"}},
+        {"ATUALIZACAO_EXTERNO", {"ARQUIVO", "ATUALIZACAO", "TIPO"}},
+        {"CADPED_REP",
+         QStringList{"PD_NUMPED",   "PD_DESPED",    "TIPO",           "PD_CODCLI",        "PD_VLRTOT",
+                     "PD_DATPED",   "PD_CODVEN",    "PD_CODTRA",      "PD_CODFAT",        "PD_OBS",
+                     "PD_STATUS",   "PD_JALIST",    "PD_CODTEL",      "PD_COTACAO",       "PEDIDO",
+                     "PD_CONPAG",   "PD_CONDPAGOS", "PD_COMPLEMENTO", "PD_RETIRA",        "PD_PICADO",
+                     "PD_ENVIADO",  "PD_TIPOFRETE", "PEDIDO_REP",     "NOME_COMPUTADOR",  "CN_RAZAO",
+                     "CN_ENDERECO", "CN_BAIRRO",    "CN_CEP",         "CN_NUMERO",        "CN_FIS_JUR",
+                     "CN_CNPJ",     "CN_CPF",       "CN_RG",          "CN_INSC_ESTADUAL", "CN_FONE1",
+                     "CN_FAX",      "CN_CIDADE",    "CN_UF",          "CN_EMAIL",         "CN_HOME_PAGE",
+                     "CN"}},
+        {"CADITE_REP", QStringList{"IT_NUMPED", "IT_DESPED", "IT_CODPRO"} + serie("IT_DESC", 1, 13) +
+                           QStringList{"IT_DESC17", "IT_QTDPED", "IT_PREUNI", "PEDIDO", "PEDIDO_ITEM",
+                                       "IT_QTDNF", "IT_QTDOS", "IT_VLRLIQ", "IT_VLRNF", "IT_VLROS",
+                                       "PEDIDO_REP", "PEDIDO_ITEM_REP", "REPRESENTANTE"}},
+    };
+    QStringList esperadas;
+    for (auto it = contrato.begin(); it != contrato.end(); ++it)
+        for (const QString &coluna : it.value())
+            esperadas << it.key() + '.' + coluna;
+
+    const BancoDemo servidor("contrato");
+    Banco::Consulta qr(servidor.conexao());
+    qr.sql({"SELECT TRIM(rf.RDB$RELATION_NAME) AS TABELA, TRIM(rf.RDB$FIELD_NAME) AS COLUNA",
+            "  FROM RDB$RELATION_FIELDS rf",
+            "  JOIN RDB$RELATIONS r ON r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME",
+            " WHERE COALESCE(r.RDB$SYSTEM_FLAG, 0) = 0"});
+    QStringList existentes;
+    for (qr.abre(); !qr.eof(); qr.proximo())
+        existentes << qr.texto("TABELA") + '.' + qr.texto("COLUNA");
+    qr.fecha();
+
+    QStringList sobrando, faltando;
+    for (const QString &c : std::as_const(existentes))
+        if (!esperadas.contains(c))
+            sobrando << c;
+    for (const QString &c : std::as_const(esperadas))
+        if (!existentes.contains(c))
+            faltando << c;
+    EXPECT_TRUE(sobrando.isEmpty()) << "not in the contract: " << sobrando.join(", ").toStdString();
+    EXPECT_TRUE(faltando.isEmpty()) << "missing: " << faltando.join(", ").toStdString();
 }
 
 // Every server text the copies write into a local column, and every local

@@ -1,7 +1,7 @@
 #include "common/Banco.h"
 #include "common/Configuracao.h"
 #include "common/Criptografa.h"
-#include "datastore/DemoDistribuidor.h"
+#include "tools/demo/DemoDistribuidor.h"
 
 #include <QDir>
 #include <QFile>

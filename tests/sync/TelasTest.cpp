@@ -1,7 +1,6 @@
 #include "common/Banco.h"
 #include "common/Globais.h"
 #include "common/Mensagens.h"
-#include "datastore/DemoDistribuidor.h"
 #include "login/Acesso_f.h"
 #include "shell/Formularios.h"
 #include "shell/Instalacao.h"
@@ -11,6 +10,7 @@
 #include "sync/IncAltGeraBaseDados_f.h"
 #include "sync/Sincronizador.h"
 #include "sync/TelasSync.h"
+#include "tools/demo/DemoDistribuidor.h"
 
 #include <QCoreApplication>
 #include <QLabel>
