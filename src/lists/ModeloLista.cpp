@@ -192,7 +192,6 @@ void ModeloLista::ordena(int coluna, bool descendente)
     // Sort keys once per row: comparing through the collator would cost an
     // ICU call per comparison.
     QCollator colador(brasil());
-    colador.setNumericMode(true);
     std::vector<std::optional<QCollatorSortKey>> chaves(m_valores.size() / std::max<size_t>(largura, 1));
     for (int g : m_ordem)
         if (const QString *s = textoDe(de(g)))
