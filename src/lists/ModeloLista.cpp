@@ -66,11 +66,19 @@ ModeloLista::ModeloLista(QList<ColunaLista> colunas, QObject *parent)
 {
 }
 
+QVariant *ModeloLista::guardada(int linha) const
+{
+    return m_blocos[static_cast<size_t>(linha / kLinhasBloco)].get() +
+           static_cast<ptrdiff_t>(linha % kLinhasBloco) * m_campos.quantidade();
+}
+
 void ModeloLista::carrega(const QString &conexao, const ConsultaLista &consulta)
 {
     beginResetModel();
-    m_valores.clear();
+    m_blocos.clear();
+    m_guardadas = 0;
     m_ordem.clear();
+    m_colunaIniciais = -1;
     try {
         QSqlQuery q(QSqlDatabase::database(conexao, false));
         q.setForwardOnly(true);
@@ -90,18 +98,18 @@ void ModeloLista::carrega(const QString &conexao, const ConsultaLista &consulta)
         preparaCampos(m_campos);
         const size_t n = static_cast<size_t>(m_campos.quantidade());
         while (q.next()) {
-            const size_t inicio = m_valores.size();
-            m_valores.resize(inicio + n);
-            QVariant *linha = m_valores.data() + inicio;
+            if (m_guardadas % kLinhasBloco == 0)
+                m_blocos.push_back(std::make_unique<QVariant[]>(kLinhasBloco * n));
+            QVariant *linha = guardada(m_guardadas++);
             for (int i = 0; i < lidos; ++i)
                 linha[i] = q.value(i);
             calcula(linha);
         }
-        const size_t linhas = n ? m_valores.size() / n : 0;
-        m_ordem.resize(linhas);
+        m_ordem.resize(static_cast<size_t>(m_guardadas));
         std::iota(m_ordem.begin(), m_ordem.end(), 0);
     } catch (...) {
-        m_valores.clear();
+        m_blocos.clear();
+        m_guardadas = 0;
         m_ordem.clear();
         endResetModel();
         throw;
@@ -111,18 +119,20 @@ void ModeloLista::carrega(const QString &conexao, const ConsultaLista &consulta)
 
 void ModeloLista::limpa()
 {
-    if (m_ordem.empty() && m_valores.empty())
+    if (m_ordem.empty() && m_blocos.empty())
         return;
     beginResetModel();
-    std::vector<QVariant>().swap(m_valores);
+    m_blocos.clear();
+    m_blocos.shrink_to_fit();
+    m_guardadas = 0;
     std::vector<int>().swap(m_ordem);
+    m_colunaIniciais = -1;
     endResetModel();
 }
 
 const QVariant *ModeloLista::linhaBruta(int linha) const
 {
-    return m_valores.data() + static_cast<size_t>(m_ordem.at(static_cast<size_t>(linha))) *
-                                  static_cast<size_t>(m_campos.quantidade());
+    return guardada(m_ordem.at(static_cast<size_t>(linha)));
 }
 
 const QVariant &ModeloLista::valor(int linha, int campo) const
@@ -163,20 +173,34 @@ QString ModeloLista::texto(int linha, int coluna) const
     return formata(valorDaColuna(linha, coluna), m_colunas.at(coluna).formato);
 }
 
+QString ModeloLista::textoCelula(const QVariant &valor, FormatoColuna formato) const
+{
+    const QString *s = textoDe(valor);
+    return s ? *s : formata(valor, formato);
+}
+
 int ModeloLista::localiza(int coluna, const QString &inicio) const
 {
     if (coluna < 0 || coluna >= m_campoDaColuna.size() || vazio())
         return -1;
+    if (inicio.isEmpty())
+        return 0;
     const int campo = m_campoDaColuna.at(coluna);
     const FormatoColuna formato = m_colunas.at(coluna).formato;
     const int n = rowCount();
-    for (int i = 0; i < n; ++i) {
-        const QVariant &v = valor(i, campo);
-        const QString *s = textoDe(v);
-        if (s ? s->startsWith(inicio, Qt::CaseInsensitive)
-              : formata(v, formato).startsWith(inicio, Qt::CaseInsensitive))
-            return i;
+    if (m_colunaIniciais != coluna) {
+        m_iniciais.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const QString t = textoCelula(valor(i, campo), formato);
+            m_iniciais[static_cast<size_t>(i)] = t.isEmpty() ? u'\0' : t.at(0).toCaseFolded().unicode();
+        }
+        m_colunaIniciais = coluna;
     }
+    const char16_t primeira = inicio.at(0).toCaseFolded().unicode();
+    for (int i = 0; i < n; ++i)
+        if (m_iniciais[static_cast<size_t>(i)] == primeira &&
+            textoCelula(valor(i, campo), formato).startsWith(inicio, Qt::CaseInsensitive))
+            return i;
     return -1;
 }
 
@@ -185,14 +209,11 @@ void ModeloLista::ordena(int coluna, bool descendente)
     if (coluna < 0 || coluna >= m_campoDaColuna.size() || m_ordem.size() < 2)
         return;
     const int campo = m_campoDaColuna.at(coluna);
-    const size_t largura = static_cast<size_t>(m_campos.quantidade());
-    const auto de = [&](int guardada) -> const QVariant & {
-        return m_valores[static_cast<size_t>(guardada) * largura + static_cast<size_t>(campo)];
-    };
+    const auto de = [&](int g) -> const QVariant & { return guardada(g)[campo]; };
     // Sort keys once per row: comparing through the collator would cost an
     // ICU call per comparison.
     QCollator colador(brasil());
-    std::vector<std::optional<QCollatorSortKey>> chaves(m_valores.size() / std::max<size_t>(largura, 1));
+    std::vector<std::optional<QCollatorSortKey>> chaves(static_cast<size_t>(m_guardadas));
     for (int g : m_ordem)
         if (const QString *s = textoDe(de(g)))
             chaves[static_cast<size_t>(g)] = colador.sortKey(*s);
@@ -206,6 +227,7 @@ void ModeloLista::ordena(int coluna, bool descendente)
         return QPartialOrdering::Less == QVariant::compare(va, vb);
     };
     emit layoutAboutToBeChanged();
+    m_colunaIniciais = -1;
     const QModelIndexList antes = persistentIndexList();
     std::vector<int> guardadaAntes;
     for (const QModelIndex &i : antes)

@@ -36,6 +36,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -132,10 +133,21 @@ protected:
     const QVariant *linhaBruta(int linha) const;
 
 private:
+    QVariant *guardada(int linha) const;
+    QString textoCelula(const QVariant &valor, FormatoColuna formato) const;
+
     QList<ColunaLista> m_colunas;
     QList<int> m_campoDaColuna; // per column, after a load
     CamposLista m_campos;
-    std::vector<QVariant> m_valores; // rows one after another, m_campos.quantidade() each
-    std::vector<int> m_ordem;        // shown row -> stored row
+    // Rows in blocks: a long list never moves the rows it has when it grows,
+    // and a short one takes one small block.
+    static constexpr int kLinhasBloco = 256;
+    std::vector<std::unique_ptr<QVariant[]>> m_blocos;
+    int m_guardadas = 0;
+    std::vector<int> m_ordem; // shown row -> stored row
+    // The type-ahead looks at the first character before comparing whole
+    // texts: folded first characters of one column, in the shown order.
+    mutable int m_colunaIniciais = -1;
+    mutable std::vector<char16_t> m_iniciais;
     QColor m_corImpar, m_corPar;
 };
