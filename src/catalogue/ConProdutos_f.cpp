@@ -236,6 +236,7 @@ void TConProdutos::montaTela()
     meio->addLayout(grades, 3);
     m_modelo1 = new ModeloProdutos(true, this);
     m_modelo2 = new ModeloProdutos(false, this);
+    m_modelo1->defineColunaProcura(sCampo);
     auto *tituloProdutos = rotulo(QStringLiteral("Produtos"), this);
     grades->addWidget(tituloProdutos);
     DBGrid1 = grade(QStringLiteral("DBGrid1"), m_modelo1, this);

@@ -30,6 +30,11 @@ const QString *textoDe(const QVariant &v)
     return v.metaType().id() == QMetaType::QString ? static_cast<const QString *>(v.constData()) : nullptr;
 }
 
+char16_t inicial(const QString &texto)
+{
+    return texto.isEmpty() ? u'\0' : texto.at(0).toCaseFolded().unicode();
+}
+
 bool semValor(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
@@ -79,6 +84,7 @@ void ModeloLista::carrega(const QString &conexao, const ConsultaLista &consulta)
     m_guardadas = 0;
     m_ordem.clear();
     m_colunaIniciais = -1;
+    m_iniciais.clear();
     try {
         QSqlQuery q(QSqlDatabase::database(conexao, false));
         q.setForwardOnly(true);
@@ -96,6 +102,10 @@ void ModeloLista::carrega(const QString &conexao, const ConsultaLista &consulta)
             campoDaColuna.append(m_campos.indice(c.campo));
         m_campoDaColuna = campoDaColuna;
         preparaCampos(m_campos);
+        const bool notaIniciais = m_colunaProcura >= 0 && m_colunaProcura < m_campoDaColuna.size();
+        const int campoProcura = notaIniciais ? m_campoDaColuna.at(m_colunaProcura) : -1;
+        const FormatoColuna formatoProcura =
+            notaIniciais ? m_colunas.at(m_colunaProcura).formato : FormatoColuna::Texto;
         const size_t n = static_cast<size_t>(m_campos.quantidade());
         while (q.next()) {
             if (m_guardadas % kLinhasBloco == 0)
@@ -104,13 +114,19 @@ void ModeloLista::carrega(const QString &conexao, const ConsultaLista &consulta)
             for (int i = 0; i < lidos; ++i)
                 linha[i] = q.value(i);
             calcula(linha);
+            if (notaIniciais)
+                m_iniciais.push_back(inicial(textoCelula(linha[campoProcura], formatoProcura)));
         }
+        if (notaIniciais)
+            m_colunaIniciais = m_colunaProcura;
         m_ordem.resize(static_cast<size_t>(m_guardadas));
         std::iota(m_ordem.begin(), m_ordem.end(), 0);
     } catch (...) {
         m_blocos.clear();
         m_guardadas = 0;
         m_ordem.clear();
+        m_iniciais.clear();
+        m_colunaIniciais = -1;
         endResetModel();
         throw;
     }
@@ -127,6 +143,7 @@ void ModeloLista::limpa()
     m_guardadas = 0;
     std::vector<int>().swap(m_ordem);
     m_colunaIniciais = -1;
+    std::vector<char16_t>().swap(m_iniciais);
     endResetModel();
 }
 
@@ -189,16 +206,14 @@ int ModeloLista::localiza(int coluna, const QString &inicio) const
     const FormatoColuna formato = m_colunas.at(coluna).formato;
     const int n = rowCount();
     if (m_colunaIniciais != coluna) {
-        m_iniciais.resize(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            const QString t = textoCelula(valor(i, campo), formato);
-            m_iniciais[static_cast<size_t>(i)] = t.isEmpty() ? u'\0' : t.at(0).toCaseFolded().unicode();
-        }
+        m_iniciais.resize(static_cast<size_t>(m_guardadas));
+        for (int g = 0; g < m_guardadas; ++g)
+            m_iniciais[static_cast<size_t>(g)] = inicial(textoCelula(guardada(g)[campo], formato));
         m_colunaIniciais = coluna;
     }
-    const char16_t primeira = inicio.at(0).toCaseFolded().unicode();
+    const char16_t primeira = inicial(inicio);
     for (int i = 0; i < n; ++i)
-        if (m_iniciais[static_cast<size_t>(i)] == primeira &&
+        if (m_iniciais[static_cast<size_t>(m_ordem[static_cast<size_t>(i)])] == primeira &&
             textoCelula(valor(i, campo), formato).startsWith(inicio, Qt::CaseInsensitive))
             return i;
     return -1;
@@ -227,7 +242,6 @@ void ModeloLista::ordena(int coluna, bool descendente)
         return QPartialOrdering::Less == QVariant::compare(va, vb);
     };
     emit layoutAboutToBeChanged();
-    m_colunaIniciais = -1;
     const QModelIndexList antes = persistentIndexList();
     std::vector<int> guardadaAntes;
     for (const QModelIndex &i : antes)

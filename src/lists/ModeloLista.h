@@ -103,6 +103,10 @@ public:
     // The first row (from the top) whose column starts with the text, in any
     // case; -1 when none.
     int localiza(int coluna, const QString &inicio) const;
+    // The column the screen's type-ahead searches: noted while loading, so
+    // the first key on a long list finds its row as fast as the next ones.
+    // Any other column still works, noted at its first search.
+    void defineColunaProcura(int coluna) { m_colunaProcura = coluna; }
 
     // Sorts the loaded rows by the column's value, texts in Portuguese order
     // ("Lâmpadas" before "Lubrificantes"), empty values first; stable.
@@ -146,7 +150,9 @@ private:
     int m_guardadas = 0;
     std::vector<int> m_ordem; // shown row -> stored row
     // The type-ahead looks at the first character before comparing whole
-    // texts: folded first characters of one column, in the shown order.
+    // texts: folded first characters of one column, per stored row (an
+    // in-memory sort keeps them).
+    int m_colunaProcura = -1;
     mutable int m_colunaIniciais = -1;
     mutable std::vector<char16_t> m_iniciais;
     QColor m_corImpar, m_corPar;

@@ -135,6 +135,7 @@ TEST_F(ModeloListaTest, TituloAlternaOSentidoEOutraColunaRecomeca)
 TEST_F(ModeloListaTest, OrdemEmMemoriaEmPortugues)
 {
     ModeloItens m;
+    m.defineColunaProcura(ModeloItens::Nome);
     m.carrega(Banco::kConexaoLocal, consulta());
     QTableView grade;
     configuraGrade(&grade, &m);
@@ -144,10 +145,12 @@ TEST_F(ModeloListaTest, OrdemEmMemoriaEmPortugues)
     EXPECT_EQ(nomes(m), (QStringList{"ABACAXI", "ABÓBORA", "ABRAÇADEIRA", "DESCONTO 50% OFF",
                                      "DESCONTO 500 OFF", "Lâmpadas", "Lubrificantes", "O'BRIEN KIT"}));
     EXPECT_EQ(m.texto(grade.currentIndex().row(), ModeloItens::Nome), "Lâmpadas"); // the current row follows
+    EXPECT_EQ(m.localiza(ModeloItens::Nome, "lu"), 6); // the type-ahead follows the new order
 
     m.ordena(ModeloItens::Nome, true);
     EXPECT_EQ(nomes(m).first(), "O'BRIEN KIT");
     EXPECT_EQ(nomes(m).last(), "ABACAXI");
+    EXPECT_EQ(m.localiza(ModeloItens::Nome, "ab"), 5); // ABRAÇADEIRA, the first AB from the top
 
     // Numbers by value, not by text ("80" after "12"); the empty date first.
     m.ordena(ModeloItens::Valor, false);
