@@ -141,7 +141,7 @@ int main(int argc, char *argv[])
             for (const char *prefixo : {"VELA 96 MODELO 99", "ZZZ", "PAR"}) {
                 QElapsedTimer t;
                 t.start();
-                tela->modeloPrincipal()->localiza(QStringLiteral("DESCRICAO"), QString::fromLatin1(prefixo));
+                tela->modeloPrincipal()->localiza(ModeloProdutos::Descricao, QString::fromLatin1(prefixo));
                 localizaMs.push_back(t.nsecsElapsed() / 1e6);
             }
             delete tela;

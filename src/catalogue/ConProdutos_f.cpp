@@ -5,6 +5,8 @@
 #include "common/Banco.h"
 #include "common/Globais.h"
 #include "common/Mensagens.h"
+#include "common/RegrasDistribuidor.h"
+#include "lists/GradeLista.h"
 #include "shell/Formularios.h"
 
 #include <QApplication>
@@ -12,7 +14,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,17 +25,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
-int TConProdutos::xColunaOrdem = -1;
-bool TConProdutos::xOrdemDesc = false;
+OrdemLista TConProdutos::ordemGrid1;
 
 namespace {
-
-const QString kTituloOrdem = QStringLiteral("DESCRICAO");
 
 TConProdutos::PerguntaQuantidade &perguntaDefinida()
 {
@@ -65,18 +62,6 @@ public:
     }
 };
 
-// The selected cell is drawn in bold.
-class DelegadoGrade : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void initStyleOption(QStyleOptionViewItem *opt, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(opt, index);
-        if (opt->state & QStyle::State_Selected)
-            opt->font.setBold(true);
-    }
-};
-
 QLabel *rotulo(const QString &texto, QWidget *pai)
 {
     auto *l = new QLabel(texto, pai);
@@ -87,34 +72,8 @@ QTableView *grade(const QString &nome, ModeloProdutos *modelo, QWidget *pai)
 {
     auto *g = new QTableView(pai);
     g->setObjectName(nome);
-    g->setModel(modelo);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setItemDelegate(new DelegadoGrade(g));
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->verticalHeader()->hide();
-    const QColor fixo = Globais::instancia().xCorGrade;
-    g->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; color: white; font-weight: bold; }")
-            .arg(fixo.name()));
+    configuraGrade(g, modelo);
     return g;
-}
-
-void larguras(QTableView *g, ModeloProdutos *m, bool similar)
-{
-    const QList<QPair<const char *, int>> tabela = {
-        {"COD_PRODUTO", 94},     {"EMBALAGEM", 41},        {"PROMOCAO", 72},   {"DISPONIVELGRID", 110},
-        {"CADASTRO", 84},        {"DESCRICAO", 447},       {"MONTADORA", 216}, {"DESCRICAO2", 472},
-        {"DESCRICAOGRUPO", 242}, {"PAGINA_CATALOGO", 106},
-    };
-    for (const auto &[campo, largura] : tabela) {
-        const int c = m->coluna(QString::fromLatin1(campo));
-        if (c >= 0)
-            g->setColumnWidth(c,
-                              similar && QLatin1String(campo) == QLatin1String("DESCRICAO") ? 512 : largura);
-    }
-    g->setColumnHidden(m->coluna(QStringLiteral("PRECO")), true);
 }
 
 } // namespace
@@ -277,6 +236,7 @@ void TConProdutos::montaTela()
     meio->addLayout(grades, 3);
     m_modelo1 = new ModeloProdutos(true, this);
     m_modelo2 = new ModeloProdutos(false, this);
+    m_modelo1->defineColunaProcura(sCampo);
     auto *tituloProdutos = rotulo(QStringLiteral("Produtos"), this);
     grades->addWidget(tituloProdutos);
     DBGrid1 = grade(QStringLiteral("DBGrid1"), m_modelo1, this);
@@ -284,8 +244,6 @@ void TConProdutos::montaTela()
     grades->addWidget(rotulo(QStringLiteral("Produto Similar"), this));
     dbGrid2 = grade(QStringLiteral("dbGrid2"), m_modelo2, this);
     grades->addWidget(dbGrid2, 1);
-    larguras(DBGrid1, m_modelo1, false);
-    larguras(dbGrid2, m_modelo2, true);
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TConProdutos::ordenaPorColuna);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -339,11 +297,6 @@ void TConProdutos::montaTela()
     rodape->addWidget(lbCtrlC);
     rodape->addStretch();
 
-    tmGrid1 = new QTimer(this);
-    tmGrid1->setObjectName(QStringLiteral("tmGrid1"));
-    tmGrid1->setSingleShot(true);
-    tmGrid1->setInterval(1000);
-    connect(tmGrid1, &QTimer::timeout, this, [this] { sProcura.clear(); });
     // Holding an arrow key moves many rows: the photo waits for a short pause.
     m_tmFoto = new QTimer(this);
     m_tmFoto->setSingleShot(true);
@@ -398,7 +351,7 @@ void TConProdutos::AbreqrGrid1()
 {
     fechaListas();
     abrePrincipal(MontaConsultaProdutos::monta(filtro(), QString()));
-    sProcura.clear();
+    m_digitacao.limpa();
 }
 
 void TConProdutos::lbCtrlLClick()
@@ -416,7 +369,7 @@ void TConProdutos::lbCtrlLClick()
     }
     DBGrid1->setFocus();
     DBGrid1->setCurrentIndex(m_modelo1->index(0, 0));
-    const LinhaProduto &l = m_modelo1->linha(0);
+    const LinhaProduto l = m_modelo1->linha(0);
     abreSimilares(l.prSimilar);
     mostraLinha(l, true);
 }
@@ -449,7 +402,7 @@ void TConProdutos::linhaPrincipalMudou()
     const int i = DBGrid1->currentIndex().row();
     if (i < 0 || i >= m_modelo1->rowCount())
         return;
-    const LinhaProduto &l = m_modelo1->linha(i);
+    const LinhaProduto l = m_modelo1->linha(i);
     abreSimilares(l.prSimilar);
     if (!dbGrid2->hasFocus())
         mostraLinha(l, false);
@@ -549,13 +502,6 @@ void TConProdutos::ordenaPorColuna(int coluna)
 {
     if (coluna < 0 || coluna >= m_modelo1->columnCount())
         return;
-    xOrdemDesc = coluna == xColunaOrdem ? !xOrdemDesc : false;
-    QHeaderView *h = DBGrid1->horizontalHeader();
-    const int seta = Globais::instancia().bmpSetaUp.isNull() ? 16 : Globais::instancia().bmpSetaUp.width();
-    const int titulo = QFontMetrics(h->font()).horizontalAdvance(
-        m_modelo1->headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString());
-    if (h->sectionSize(coluna) < titulo + seta)
-        h->resizeSection(coluna, titulo + seta + 10);
     ConsultaProdutos c = m_consulta;
     try {
         if (c.linhas.isEmpty())
@@ -564,13 +510,17 @@ void TConProdutos::ordenaPorColuna(int coluna)
         Mensagens::aviso(e.mensagem());
         return;
     }
-    c.linhas.last() = MontaConsultaProdutos::linhaOrdem(m_modelo1->campo(coluna), xOrdemDesc);
+    ordemGrid1.clica(coluna);
+    alargaParaSeta(DBGrid1, coluna);
+    // The catalogue is sorted by the database, so a long list costs no more
+    // than the search itself.
+    c.linhas.last() = MontaConsultaProdutos::linhaOrdem(coluna, ordemGrid1.descendente());
     fechaListas();
     abrePrincipal(c);
+    QHeaderView *h = DBGrid1->horizontalHeader();
     h->setSortIndicatorShown(true);
-    h->setSortIndicator(coluna, xOrdemDesc ? Qt::DescendingOrder : Qt::AscendingOrder);
-    sProcura.clear();
-    xColunaOrdem = coluna;
+    h->setSortIndicator(coluna, ordemGrid1.descendente() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_digitacao.limpa();
     if (!m_modelo1->vazio()) {
         DBGrid1->setCurrentIndex(m_modelo1->index(0, coluna));
         mostraLinha(m_modelo1->linha(0), true);
@@ -579,25 +529,11 @@ void TConProdutos::ordenaPorColuna(int coluna)
 
 bool TConProdutos::teclaDaGrade(QKeyEvent *ke)
 {
-    if (m_modelo1->vazio())
+    if (m_modelo1->vazio() || !m_digitacao.tecla(ke))
         return false;
-    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    if (ke->key() == Qt::Key_Backspace) {
-        sProcura.chop(1);
-    } else {
-        const QString t = ke->text();
-        if (t.isEmpty() || !t.at(0).isPrint())
-            return false;
-        sProcura += t;
-    }
-    tmGrid1->start();
-    const QString procura = sProcura.trimmed().toUpper();
-    if (!procura.isEmpty()) {
-        const int i = m_modelo1->localiza(sCampo.isEmpty() ? kTituloOrdem : sCampo, procura);
-        if (i >= 0)
-            DBGrid1->setCurrentIndex(m_modelo1->index(i, std::max(0, DBGrid1->currentIndex().column())));
-    }
+    const int i = m_digitacao.localiza(*m_modelo1, sCampo);
+    if (i >= 0)
+        DBGrid1->setCurrentIndex(m_modelo1->index(i, std::max(0, DBGrid1->currentIndex().column())));
     return true;
 }
 
@@ -674,7 +610,7 @@ void TConProdutos::showEvent(QShowEvent *ev)
     if (ev->spontaneous())
         return;
     auto &g = Globais::instancia();
-    sCampo = QStringLiteral("DESCRICAO");
+    sCampo = ModeloProdutos::Descricao;
     // Setting the stored margin is not a filter change: a caller may have
     // searched before showing the list.
     m_mostrando = true;
@@ -696,9 +632,9 @@ void TConProdutos::showEvent(QShowEvent *ev)
     }
     qr.fecha();
     m_mostrando = false;
-    const bool zelta = g.xEmpresaNome == QLatin1String("ZELTA");
-    for (auto [grade, modelo] : {std::pair{DBGrid1, m_modelo1}, std::pair{dbGrid2, m_modelo2}})
-        grade->setColumnHidden(modelo->coluna(QStringLiteral("MONTADORA")), !zelta);
+    const bool montadora = RegrasDistribuidor::de(g.xEmpresaNome, g.xSiglaEmpresa).descontosPorLinha;
+    for (QTableView *grade : {DBGrid1, dbGrid2})
+        grade->setColumnHidden(ModeloProdutos::Montadora, !montadora);
 }
 
 void TConProdutos::gravaMargem()
@@ -723,19 +659,17 @@ void TConProdutos::AdicionaAoPedido(QTableView *grade)
     const int linha = grade->currentIndex().row();
     if (linha < 0 || linha >= modelo->rowCount())
         return;
-    const LinhaProduto &produto = modelo->linha(linha);
+    const LinhaProduto produto = modelo->linha(linha);
     if (grade == DBGrid1 && (produto.codProduto.trimmed().isEmpty() || produto.precoLiquido <= 0)) {
         Mensagens::aviso(QStringLiteral("Produto não liberado para a venda."));
         return;
     }
-    QPointer<QWidget> pedido = formularioAberto(QStringLiteral("IncAltPedVendas"));
+    EntradaPedido *pedido = tela<EntradaPedido>();
     if (!pedido || m_modelo1->vazio())
         return;
-    auto *edCodFat = pedido->findChild<QLineEdit *>(QStringLiteral("edCodFat"));
-    if (!edCodFat || edCodFat->text().trimmed().isEmpty()) {
+    if (pedido->codigoFaturamento().trimmed().isEmpty()) {
         Mensagens::aviso(QStringLiteral("Digitar o CEP antes de adicionar o Produto"));
-        if (edCodFat)
-            edCodFat->setFocus();
+        pedido->focaCodigoFaturamento();
         return;
     }
     const int atual = std::max(0, DBGrid1->currentIndex().row());
@@ -747,22 +681,17 @@ void TConProdutos::AdicionaAoPedido(QTableView *grade)
         Mensagens::aviso(QStringLiteral("Qtde. inválida"));
         return;
     }
+    // The order form may have closed while the question was open.
+    pedido = tela<EntradaPedido>();
     if (!pedido)
         return;
     const int agora = grade->currentIndex().row();
+    if (agora < 0 || agora >= modelo->rowCount())
+        return;
     const QString codigo = modelo->linha(agora).codProduto;
     if (agora + 1 < modelo->rowCount())
         grade->setCurrentIndex(modelo->index(agora + 1, std::max(0, grade->currentIndex().column())));
-    if (auto *ed = pedido->findChild<QLineEdit *>(QStringLiteral("edProInicial")))
-        ed->setText(codigo);
-    QMetaObject::invokeMethod(pedido, "edProInicialExit");
-    if (pedido) {
-        if (auto *ed = pedido->findChild<QLineEdit *>(QStringLiteral("aeQtde")))
-            ed->setText(QString::number(*quantidade));
-        QMetaObject::invokeMethod(pedido, "aeQtdeExit");
-    }
-    if (pedido)
-        QMetaObject::invokeMethod(pedido, "btnAdicionarClick");
+    pedido->adicionaProduto(codigo, *quantidade);
     show();
     raise();
     activateWindow();
@@ -781,9 +710,21 @@ void TConProdutos::listaPreco(bool imprimir)
         fechaListas();
 }
 
+void TConProdutos::pesquisaFiltroRapido(FiltroRapido filtroRapido)
+{
+    (filtroRapido == FiltroRapido::Lancamento ? chbLancamento : chbPromocao)->setChecked(true);
+    lbCtrlLClick();
+}
+
+void TConProdutos::pesquisaFornecedor(const QString &razaoFornecedor)
+{
+    edRazao_For->setText(razaoFornecedor);
+    lbCtrlLClick();
+}
+
 void TConProdutos::closeEvent(QCloseEvent *ev)
 {
-    tmGrid1->stop();
+    m_digitacao.tmGrid1->stop();
     m_tmFoto->stop();
     QWidget::closeEvent(ev);
     if (!ev->isAccepted())

@@ -2,6 +2,9 @@
 
 #include "catalogue/FiltroProdutos.h"
 #include "catalogue/ModeloProdutos.h"
+#include "lists/OrdemLista.h"
+#include "lists/ProcuraDigitada.h"
+#include "shell/Interfaces.h"
 
 #include <QWidget>
 
@@ -18,7 +21,7 @@ class QTimer;
 
 // The product list: filter area, main and similar grids, detail panel with
 // the photo, the customer's margin and the bridge into an open order form.
-class TConProdutos : public QWidget {
+class TConProdutos : public QWidget, public ListaProdutos {
     Q_OBJECT
 public:
     explicit TConProdutos(QWidget *dono = nullptr);
@@ -44,13 +47,21 @@ public:
     ModeloProdutos *modeloSimilar() const { return m_modelo2; }
     // The file the photo box shows ("" when empty).
     QString imagemMostrada() const { return m_imagemMostrada; }
-    QString sProcura;
-    QString sCampo;
+    // ListaProdutos: the main window and the brands board search through these.
+    void pesquisaFiltroRapido(FiltroRapido filtro) override;
+    void pesquisaFornecedor(const QString &razaoFornecedor) override;
+
+private:
+    ProcuraDigitada m_digitacao; // before sProcura, which refers to its text
+
+public:
+    QString &sProcura = m_digitacao.sProcura;
+    int sCampo = ModeloProdutos::Descricao; // the column the type-ahead searches
     QString xNomeImagem;
 
-    // Sort state of the unit: kept across instances, like the original's.
-    static int xColunaOrdem;
-    static bool xOrdemDesc;
+    // The main grid's title-click order: shared by every product list opened
+    // in this run, so a reopened list sorts on from where the last one was.
+    static OrdemLista ordemGrid1;
 
 public slots:
     void lbCtrlLClick();
@@ -96,7 +107,6 @@ private:
            *lbPrecoL = nullptr, *lbPromocao = nullptr, *lbRazao_For = nullptr, *lbCod_Produto_For = nullptr,
            *lbDescricao = nullptr, *lbDescricao2 = nullptr, *lbAplicacao = nullptr, *lbGrupo = nullptr,
            *lbDisponivel = nullptr, *lbUltimaAtualizacao = nullptr, *imgProduto = nullptr;
-    QTimer *tmGrid1 = nullptr;
     QTimer *m_tmFoto = nullptr;
     QList<QWidget *> m_camposFiltro; // leaving one of these runs the search
 

@@ -1,48 +1,19 @@
 #include "catalogue/FiltroProdutos.h"
 
 #include "base/Erro.h"
+#include "catalogue/ModeloProdutos.h"
+#include "lists/OrdemLista.h"
 
-#include <QHash>
 #include <QRegularExpression>
 
 namespace MontaConsultaProdutos {
 
 namespace {
 
-const QString kLinhaOrdemPadrao = QStringLiteral(" ORDER BY p.DESCRICAO");
+const QString kOrdemPadrao = QStringLiteral("p.DESCRICAO");
 
-// Text patterns are bound as parameters; the cast gives the parameter room for
-// a pattern longer than the column it is compared with.
-QString padrao(const QString &parametro)
-{
-    return QStringLiteral("CAST(:%1 AS VARCHAR(420)) ESCAPE '\\'").arg(parametro);
-}
-
-QString escapa(const QString &texto)
-{
-    QString r;
-    r.reserve(texto.size() + 4);
-    for (QChar c : texto) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            r.append(QLatin1Char('\\'));
-        r.append(c);
-    }
-    return r;
-}
-
-class Montador {
-public:
-    ConsultaProdutos c;
-    int n = 0;
-
-    QString novo(const QVariant &valor)
-    {
-        const QString nome = QStringLiteral("F%1").arg(++n);
-        c.parametros.append({nome, valor});
-        return nome;
-    }
-    void condicao(const QString &texto) { c.linhas.append(QStringLiteral("   AND ") + texto); }
-};
+// The product list matches typed "%" and "_" literally.
+constexpr auto kLiteral = MontaConsulta::Curinga::Literal;
 
 } // namespace
 
@@ -66,12 +37,12 @@ QStringList colunas()
 
 QString contem(const QString &texto)
 {
-    return QLatin1Char('%') + escapa(texto) + QLatin1Char('%');
+    return PadraoLike::contemLiteral(texto);
 }
 
 QString comecaCom(const QString &texto)
 {
-    return escapa(texto) + QLatin1Char('%');
+    return PadraoLike::comecaComLiteral(texto);
 }
 
 std::optional<QDate> dataDigitada(const QString &texto)
@@ -90,37 +61,37 @@ ConsultaProdutos monta(const FiltroProdutos &f, const QString &ordem)
 {
     // The filter fields hold upper case while the catalogue keeps the
     // supplier's own spelling: texts are compared in upper case on both sides.
-    Montador m;
-    m.c.linhas = colunas();
-    m.c.linhas.append(QStringLiteral(" WHERE p.COD_PRODUTO IS NOT NULL AND p.LIBERADO = 'S'"));
+    QStringList inicio = colunas();
+    inicio.append(QStringLiteral(" WHERE p.COD_PRODUTO IS NOT NULL AND p.LIBERADO = 'S'"));
+    MontaConsulta m(inicio);
 
     const QString codigo = f.codigo.left(100).toUpper();
     if (!codigo.contains(QLatin1Char(' '))) {
         const QString t = codigo.trimmed();
         if (!t.isEmpty()) {
-            const QString inicio = m.novo(comecaCom(t));
-            const QString meio = m.novo(contem(t));
-            m.condicao(QStringLiteral("(UPPER(p.COD_PRODUTO) LIKE %1 OR UPPER(p.DESCRICAO) LIKE %2 OR "
-                                      "UPPER(p.DESCRICAO2) LIKE %2")
-                           .arg(padrao(inicio), padrao(meio)) +
-                       QStringLiteral(" OR UPPER(p.INFOCOMPLEMENTAR) LIKE %1 OR UPPER(p.APLICACAO) LIKE %1)")
-                           .arg(padrao(meio)));
+            const QString meio = contem(t);
+            m.condicao(
+                QLatin1Char('(') + m.like(QStringLiteral("UPPER(p.COD_PRODUTO)"), comecaCom(t), kLiteral) +
+                QStringLiteral(" OR ") + m.like(QStringLiteral("UPPER(p.DESCRICAO)"), meio, kLiteral) +
+                QStringLiteral(" OR ") + m.like(QStringLiteral("UPPER(p.DESCRICAO2)"), meio, kLiteral) +
+                QStringLiteral(" OR ") + m.like(QStringLiteral("UPPER(p.INFOCOMPLEMENTAR)"), meio, kLiteral) +
+                QStringLiteral(" OR ") + m.like(QStringLiteral("UPPER(p.APLICACAO)"), meio, kLiteral) +
+                QLatin1Char(')'));
         }
     } else {
         // Every word must occur in one of the columns; the code matches anywhere.
         const QStringList palavras = (codigo + QLatin1Char(' ')).split(QLatin1Char(' '));
         for (int i = 0; i + 1 < palavras.size(); ++i) {
-            const QString w = palavras.at(i).trimmed();
-            const QString p = padrao(m.novo(contem(w)));
-            m.condicao(QStringLiteral("(UPPER(p.COD_PRODUTO) LIKE %1 OR UPPER(p.DESCRICAO) LIKE %1 OR "
-                                      "UPPER(p.DESCRICAO2) LIKE %1"
-                                      " OR UPPER(p.INFOCOMPLEMENTAR) LIKE %1 OR UPPER(p.APLICACAO) LIKE %1)")
-                           .arg(p));
+            const QString padrao = contem(palavras.at(i).trimmed());
+            QStringList alternativas;
+            for (const char *coluna : {"UPPER(p.COD_PRODUTO)", "UPPER(p.DESCRICAO)", "UPPER(p.DESCRICAO2)",
+                                       "UPPER(p.INFOCOMPLEMENTAR)", "UPPER(p.APLICACAO)"})
+                alternativas.append(m.like(QString::fromLatin1(coluna), padrao, kLiteral));
+            m.condicao(QLatin1Char('(') + alternativas.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
         }
     }
 
-    if (const QString t = f.numOriginal.trimmed().toUpper(); !t.isEmpty())
-        m.condicao(QStringLiteral("UPPER(p.COD_ORIGINAL) LIKE ") + padrao(m.novo(contem(t))));
+    m.contem(QStringLiteral("UPPER(p.COD_ORIGINAL)"), f.numOriginal.trimmed().toUpper(), kLiteral);
 
     const auto inicial = dataDigitada(f.lancamentoInicial);
     const auto final_ = dataDigitada(f.lancamentoFinal);
@@ -129,18 +100,15 @@ ConsultaProdutos monta(const FiltroProdutos &f, const QString &ordem)
         if (data && !data->isValid())
             throw ErroSistema(QStringLiteral("Data de lançamento inválida: %1").arg(texto.trimmed()));
     if (inicial || final_) {
-        // Whole days: from the first day's start to before the day after the last.
+        // One date alone is that whole day; two are both whole days and those between.
         const QDate de = inicial ? *inicial : *final_;
         const QDate ate = (inicial && final_) ? *final_ : de;
         if (ate < de)
             throw ErroSistema(QStringLiteral("A data final de lançamento é anterior à inicial."));
-        const QString pDe = m.novo(QDateTime(de, QTime(0, 0)));
-        const QString pAte = m.novo(QDateTime(ate.addDays(1), QTime(0, 0)));
-        m.condicao(QStringLiteral("p.CADASTRO >= :%1 AND p.CADASTRO < :%2").arg(pDe, pAte));
+        m.dias(QStringLiteral("p.CADASTRO"), de, ate);
     }
 
-    if (const QString t = f.grupo.trimmed().toUpper(); !t.isEmpty())
-        m.condicao(QStringLiteral("UPPER(g.DESCRICAO) LIKE ") + padrao(m.novo(contem(t))));
+    m.contem(QStringLiteral("UPPER(g.DESCRICAO)"), f.grupo.trimmed().toUpper(), kLiteral);
     if (f.lancamento)
         m.condicao(QStringLiteral("p.STATUS = 'L'"));
     if (f.promocao)
@@ -153,43 +121,29 @@ ConsultaProdutos monta(const FiltroProdutos &f, const QString &ordem)
     if (f.ignorarForaLinha)
         m.condicao(QStringLiteral("COALESCE(p.STATUS, '') <> 'F'"));
     if (!f.razaoFor.trimmed().isEmpty())
-        m.condicao(QStringLiteral("UPPER(p.RAZAO_FOR) LIKE ") + padrao(m.novo(contem(f.razaoFor.toUpper()))));
+        m.contem(QStringLiteral("UPPER(p.RAZAO_FOR)"), f.razaoFor.toUpper(), kLiteral);
     if (const QString t = f.codProdutoFor.trimmed().toUpper(); !t.isEmpty())
-        m.condicao(QStringLiteral("p.COD_PRODUTO IN (SELECT pf.COD_PRODUTO FROM PRODUTOS_FOR pf"
-                                  " WHERE UPPER(pf.COD_PRODUTO_FOR) LIKE ") +
-                   padrao(m.novo(contem(t))) + QLatin1Char(')'));
+        m.condicao(QStringLiteral("p.COD_PRODUTO IN (SELECT pf.COD_PRODUTO FROM PRODUTOS_FOR pf WHERE ") +
+                   m.like(QStringLiteral("UPPER(pf.COD_PRODUTO_FOR)"), contem(t), kLiteral) +
+                   QLatin1Char(')'));
 
-    m.c.linhas.append(ordem.isEmpty() ? kLinhaOrdemPadrao : ordem);
-    return m.c;
+    return m.termina(ordem.isEmpty() ? QStringLiteral(" ORDER BY ") + kOrdemPadrao : ordem);
 }
 
-QString linhaOrdem(const QString &campo, bool descendente)
+QString linhaOrdem(int coluna, bool descendente)
 {
-    // The grid's calculated columns sort by what they are made from.
-    static const QHash<QString, QString> permitidas = {
-        {"COD_PRODUTO", "p.COD_PRODUTO"},   {"EMBALAGEM", "p.EMBALAGEM"},
-        {"UNIDADE", "p.UNIDADE"},           {"PRECO", "p.PRECO"},
-        {"PRECOLIQUIDOGRID", "p.PRECO"},    {"PRECOCLIENTE", "p.PRECO"},
-        {"PROMOCAO", "p.PROMOCAO"},         {"DISPONIVELGRID", "p.ESTOQUE"},
-        {"CADASTRO", "p.CADASTRO"},         {"DESCRICAO", "p.DESCRICAO"},
-        {"MONTADORA", "p.MONTADORA"},       {"DESCRICAO2", "p.DESCRICAO2"},
-        {"APLICACAO", "p.APLICACAO"},       {"DESCRICAOGRUPO", "g.DESCRICAO"},
-        {"COD_ORIGINAL", "p.COD_ORIGINAL"}, {"COD_PRODUTO_FOR", "p.COD_PRODUTO_FOR"},
-        {"RAZAO_FOR", "p.RAZAO_FOR"},       {"PAGINA_CATALOGO", "p.PAGINA_CATALOGO"},
-    };
-    const QString expr = permitidas.value(campo.toUpper(), QStringLiteral("p.DESCRICAO"));
-    return QStringLiteral(" ORDER BY ") + expr + (descendente ? QStringLiteral(" DESC") : QString());
+    OrdemLista ordem;
+    ordem.xOrdem = descendente ? QStringLiteral("DESC") : QString();
+    return ::linhaOrdem(ModeloProdutos::tabela(true), coluna, ordem, kOrdemPadrao);
 }
 
 ConsultaProdutos similares(const QString &prSimilar)
 {
-    ConsultaProdutos c;
-    c.linhas = colunas();
-    c.linhas.append(QStringLiteral(" WHERE p.LIBERADO = 'S' AND p.PR_SIMILAR = :PR_Similar"
-                                   " AND p.PR_SIMILAR <> p.COD_PRODUTO AND p.PR_SIMILAR <> ''"));
-    c.linhas.append(kLinhaOrdemPadrao);
-    c.parametros.append({QStringLiteral("PR_Similar"), prSimilar});
-    return c;
+    QStringList linhas = colunas();
+    linhas.append(QStringLiteral(" WHERE p.LIBERADO = 'S' AND p.PR_SIMILAR = :PR_Similar"
+                                 " AND p.PR_SIMILAR <> p.COD_PRODUTO AND p.PR_SIMILAR <> ''"));
+    linhas.append(QStringLiteral(" ORDER BY ") + kOrdemPadrao);
+    return {linhas, {{QStringLiteral("PR_Similar"), prSimilar}}};
 }
 
 } // namespace MontaConsultaProdutos

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "lists/ConsultaLista.h"
+
 #include <QDate>
-#include <QList>
-#include <QPair>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
 
 #include <optional>
 
@@ -25,10 +23,7 @@ struct FiltroProdutos {
     bool ignorarForaLinha = true;
 };
 
-struct ConsultaProdutos {
-    QStringList linhas; // the ORDER BY is always the last line
-    QList<QPair<QString, QVariant>> parametros;
-};
+using ConsultaProdutos = ConsultaLista;
 
 namespace MontaConsultaProdutos {
 
@@ -36,7 +31,7 @@ namespace MontaConsultaProdutos {
 QStringList colunas();
 
 // "%" + text + "%" with the LIKE wildcards of the text escaped ('\' escapes),
-// so that typed "%" and "_" match literally.
+// so that typed "%" and "_" match literally in the product list.
 QString contem(const QString &texto);
 QString comecaCom(const QString &texto);
 
@@ -48,9 +43,9 @@ std::optional<QDate> dataDigitada(const QString &texto);
 // user when a launch date is half typed or not a date.
 ConsultaProdutos monta(const FiltroProdutos &filtro, const QString &ordem);
 
-// The ORDER BY line for a column of the grid (its field name) and direction
-// ("" or "DESC"); only the known columns are accepted, others sort by description.
-QString linhaOrdem(const QString &campo, bool descendente);
+// The ORDER BY line for a column of the grid (ModeloProdutos::Coluna) and
+// direction; a column outside the grid sorts by description.
+QString linhaOrdem(int coluna, bool descendente);
 
 // The similar products of a similarity code (the current product's own row
 // is listed when its code differs from the code).

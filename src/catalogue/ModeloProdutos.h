@@ -1,16 +1,14 @@
 #pragma once
 
 #include "catalogue/FiltroProdutos.h"
+#include "lists/ModeloLista.h"
 
-#include <QAbstractTableModel>
-#include <QColor>
 #include <QDateTime>
 
 #include <array>
 #include <optional>
-#include <vector>
 
-// One product row as the lists hold it, with its calculated columns.
+// One product row as the screens read it, with its calculated columns.
 struct LinhaProduto {
     int produto = 0;
     QString codProduto, descricao, prSimilar, nomeImagem, descricao2, aplicacao, codOriginal, paginaCatalogo,
@@ -22,47 +20,63 @@ struct LinhaProduto {
     QString disponivel;
     double precoLiquido = 0;
     std::optional<double> precoCliente;
-    QChar inicialDescricao; // upper case, lets the type-ahead skip rows quickly
 };
 
-// The rows of one search, fetched once into memory; the calculated columns
-// are computed once per row at load, so painting never touches the database.
-class ModeloProdutos : public QAbstractTableModel {
+// The product list's grids on the shared list model: their columns, and the
+// stock class, net price and client price worked out once per row at load.
+class ModeloProdutos : public ModeloLista {
     Q_OBJECT
 public:
-    // Column fields in grid order; the similar list has no PRECOCLIENTE.
-    explicit ModeloProdutos(bool comPrecoCliente, QObject *parent = nullptr);
+    enum Coluna {
+        CodProduto,
+        Embalagem,
+        Unidade,
+        Preco,
+        PrecoLiquidoGrid,
+        Promocao,
+        DisponivelGrid,
+        PrecoCliente,
+        Cadastro,
+        Descricao,
+        Montadora,
+        Descricao2,
+        Aplicacao,
+        DescricaoGrupo,
+        CodOriginal,
+        CodProdutoFor,
+        RazaoFor,
+        PaginaCatalogo,
+        NColunas
+    };
 
-    // Runs the statement on the connection and loads every row. The main list
-    // uses the maximum discounts when descontoMaximo; margem fills PRECOCLIENTE.
+    // The main list (comPrecoCliente) or the similar one, which hides
+    // "% Preço" and names two columns slightly differently.
+    explicit ModeloProdutos(bool comPrecoCliente, QObject *parent = nullptr);
+    static QList<ColunaLista> tabela(bool comPrecoCliente);
+
+    // Runs the statement and loads every row. The main list uses the maximum
+    // discounts when descontoMaximo; margem fills "% Preço".
     void carrega(const QString &conexao, const ConsultaProdutos &consulta, bool descontoMaximo,
                  std::optional<double> margem);
-    void limpa();
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    LinhaProduto linha(int i) const;
 
-    const LinhaProduto &linha(int i) const { return m_linhas.at(static_cast<size_t>(i)); }
-    bool vazio() const { return m_linhas.empty(); }
-    QString campo(int coluna) const { return m_campos.at(coluna); }
-    int coluna(const QString &campo) const { return m_campos.indexOf(campo); }
-
-    // The first row whose field starts with the text, in any case (the typed
-    // text is upper case, the catalogue keeps its own spelling); -1 if none.
-    int localiza(const QString &campo, const QString &inicio) const;
-
-    // Text of a field of a row, as the grid shows it.
-    QString texto(int linha, const QString &campo) const;
+protected:
+    QStringList camposCalculados() const override;
+    void preparaCampos(const CamposLista &campos) override;
+    void calcula(QVariant *linha) const override;
+    QColor corTexto(int linha, int coluna) const override;
 
 private:
-    QVariant valor(const LinhaProduto &l, int coluna) const;
-
-    QStringList m_campos;
-    QStringList m_titulos;
-    std::vector<LinhaProduto> m_linhas;
-    QColor m_corPar;
+    struct Campos {
+        int produto, codProduto, descricao, preco, promocao, embalagem, prSimilar, nomeImagem, descricao2,
+            aplicacao, codOriginal, estoque, desconto01, descontoMax01, paginaCatalogo, codProdutoFor,
+            razaoFor, unidade, descontoAvista, status, liberado, descricaoGrupo, cadastro, montadora, estcon,
+            disponivel, precoLiquido, precoCliente;
+    };
+    Campos m_c{};
+    bool m_descontoMaximo = false;
+    std::optional<double> m_margem;
 };
 
 namespace FormatoProduto {

@@ -4,6 +4,7 @@
 #include "common/Globais.h"
 #include "common/Mensagens.h"
 #include "shell/Formularios.h"
+#include "shell/Interfaces.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,8 +39,7 @@ protected:
     void SetUp() override
     {
         fixture->executa("UPDATE PARAMETROS SET PERCENTUAL_PRECO = NULL");
-        TConProdutos::xColunaOrdem = -1;
-        TConProdutos::xOrdemDesc = false;
+        TConProdutos::ordemGrid1 = {};
         tela = new TConProdutos;
     }
     void TearDown() override { delete tela.data(); }
@@ -65,6 +65,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(tela));
     }
     int linhaAtual() { return filho<QTableView>("DBGrid1")->currentIndex().row(); }
+    // Runs what leaving a field posted, without waiting for any time to pass.
+    static void processaPendentes()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 
     static CatalogoFixture *fixture;
     QPointer<TConProdutos> tela;
@@ -110,21 +116,21 @@ TEST_F(ConProdutosTest, SairDoFiltroComEnterBuscaUmaVez)
     QTest::keyClicks(codigo, "filtro");
     EXPECT_EQ(codigo->text(), "FILTRO");
     QTest::keyClick(codigo, Qt::Key_Return);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !codigos().isEmpty(); }, 5000));
     EXPECT_FALSE(codigo->hasFocus());
     EXPECT_EQ(codigos(), (QStringList{"F-100", "F-200"}));
     // Leaving it again without a change does not search (nor repeat a message).
     codigo->setFocus();
     QTest::keyClick(codigo, Qt::Key_Tab);
-    QTest::qWait(20);
+    processaPendentes();
     EXPECT_TRUE(gravador.registros().isEmpty());
     codigo->setFocus();
     QTest::keyClicks(codigo, "XYZ");
     QTest::keyClick(codigo, Qt::Key_Tab);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !gravador.registros().isEmpty(); }, 5000));
     codigo->setFocus();
     QTest::keyClick(codigo, Qt::Key_Tab);
-    QTest::qWait(20);
+    processaPendentes();
     EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, "Nenhum registro encontrado"}}));
 }
 
@@ -132,16 +138,15 @@ TEST_F(ConProdutosTest, MontadoraSoParaZelta)
 {
     auto &g = Globais::instancia();
     auto *grade = filho<QTableView>("DBGrid1");
-    const int montadora = tela->modeloPrincipal()->coluna("MONTADORA");
+    const int montadora = ModeloProdutos::Montadora;
     for (auto [empresa, oculta] : {std::pair{"ZELTA", false}, std::pair{"DUNAVEL", true}}) {
         g.xEmpresaNome = empresa;
         tela->hide();
         tela->show();
         EXPECT_EQ(grade->isColumnHidden(montadora), oculta) << empresa;
-        EXPECT_EQ(filho<QTableView>("dbGrid2")->isColumnHidden(tela->modeloSimilar()->coluna("MONTADORA")),
-                  oculta);
+        EXPECT_EQ(filho<QTableView>("dbGrid2")->isColumnHidden(ModeloProdutos::Montadora), oculta);
     }
-    EXPECT_TRUE(grade->isColumnHidden(tela->modeloPrincipal()->coluna("PRECO")));
+    EXPECT_TRUE(grade->isColumnHidden(ModeloProdutos::Preco));
 }
 
 TEST_F(ConProdutosTest, ChamadorQueBuscaAntesDeMostrarMantemOResultado)
@@ -181,7 +186,7 @@ TEST_F(ConProdutosTest, MargemSoComDigitosEGravadaAoSair)
     filho<QLineEdit>("meCodigo")->setText("X-50 ");
     tela->lbCtrlLClick();
     ASSERT_EQ(codigos(), (QStringList{"X-50", "X-500"}));
-    EXPECT_EQ(tela->modeloPrincipal()->texto(0, "PRECOCLIENTE"), "12,00");
+    EXPECT_EQ(tela->modeloPrincipal()->texto(0, ModeloProdutos::PrecoCliente), "12,00");
 
     margem->setFocus();
     QTest::keyClick(margem, Qt::Key_Backspace);
@@ -189,7 +194,7 @@ TEST_F(ConProdutosTest, MargemSoComDigitosEGravadaAoSair)
     QTest::keyClick(margem, Qt::Key_Tab);
     EXPECT_TRUE(fixture->valor("SELECT PERCENTUAL_PRECO FROM PARAMETROS").isNull());
     tela->lbCtrlLClick();
-    EXPECT_EQ(tela->modeloPrincipal()->texto(0, "PRECOCLIENTE"), "");
+    EXPECT_EQ(tela->modeloPrincipal()->texto(0, ModeloProdutos::PrecoCliente), "");
 }
 
 TEST_F(ConProdutosTest, LancamentoPeloUsuarioAbreELimpaAsDatas)
@@ -219,13 +224,12 @@ TEST_F(ConProdutosTest, OrdenaPeloTituloNosDoisSentidos)
     tela->show();
     filho<QLineEdit>("meCodigo")->setText("F-");
     tela->lbCtrlLClick();
-    auto *modelo = tela->modeloPrincipal();
-    const int preco = modelo->coluna("PRECOLIQUIDOGRID");
+    const int preco = ModeloProdutos::PrecoLiquidoGrid;
     tela->ordenaPorColuna(preco);
     EXPECT_EQ(codigos(), (QStringList{"F-200", "F-100"}));
     tela->ordenaPorColuna(preco);
     EXPECT_EQ(codigos(), (QStringList{"F-100", "F-200"}));
-    tela->ordenaPorColuna(modelo->coluna("DISPONIVELGRID"));
+    tela->ordenaPorColuna(ModeloProdutos::DisponivelGrid);
     EXPECT_EQ(codigos(), (QStringList{"F-100", "F-200"})); // stock 12, 40
     EXPECT_EQ(tela->consultaAtual().linhas.last(), " ORDER BY p.ESTOQUE");
     // A new search goes back to the description order.
@@ -248,7 +252,8 @@ TEST_F(ConProdutosTest, DigitacaoNaGradeLocalizaEApagaDepoisDeUmSegundo)
     QTest::keyClick(grade, Qt::Key_R);
     EXPECT_EQ(tela->sProcura, "par");
     EXPECT_EQ(tela->modeloPrincipal()->linha(linhaAtual()).descricao, "PARAFUSO AXB");
-    QTest::qWait(1200);
+    // One second without a key clears the text.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tela->sProcura.isEmpty(); }, 5000));
     EXPECT_EQ(tela->sProcura, "");
     QTest::keyClick(grade, Qt::Key_D);
     EXPECT_EQ(tela->modeloPrincipal()->linha(linhaAtual()).descricao, "DESCONTO 50% KIT");
@@ -289,6 +294,30 @@ TEST_F(ConProdutosTest, FotoSemNomeSeguroMostraAPadrao)
         tela->CarregaImagem();
         EXPECT_EQ(tela->imagemMostrada(), c.esperado) << c.nome;
     }
+}
+
+TEST_F(ConProdutosTest, OutrasTelasPesquisamPelaInterface)
+{
+    tela->show();
+    ListaProdutos *lista = ::tela<ListaProdutos>();
+    ASSERT_EQ(lista, static_cast<ListaProdutos *>(tela.data()));
+
+    lista->pesquisaFiltroRapido(ListaProdutos::FiltroRapido::Promocao);
+    EXPECT_TRUE(filho<QCheckBox>("chbPromocao")->isChecked());
+    EXPECT_EQ(codigos(), (QStringList{"B-1"}));
+    filho<QCheckBox>("chbPromocao")->setChecked(false);
+
+    lista->pesquisaFiltroRapido(ListaProdutos::FiltroRapido::Lancamento);
+    EXPECT_TRUE(filho<QCheckBox>("chbLancamento")->isChecked());
+    EXPECT_EQ(codigos(), (QStringList{"B-1", "91234"}));
+    // Ticked by a caller, not by the user: the dates stay closed.
+    EXPECT_FALSE(filho<QLineEdit>("meLancI")->isEnabled());
+    filho<QCheckBox>("chbLancamento")->setChecked(false);
+
+    lista->pesquisaFornecedor("FREITEC");
+    EXPECT_EQ(filho<QLineEdit>("edRazao_For")->text(), "FREITEC");
+    EXPECT_EQ(codigos(), (QStringList{"A_B"}));
+    EXPECT_TRUE(gravador.registros().isEmpty());
 }
 
 TEST_F(ConProdutosTest, TeclasFecham)

@@ -113,14 +113,15 @@ TEST_F(FiltroProdutosTest, OrdemSoDeUmaListaFixa)
     FiltroProdutos f;
     f.codigo = "F-";
     // F-100: price 30, stock 12; F-200: price 25, stock 40
-    EXPECT_EQ(codigos(f, MontaConsultaProdutos::linhaOrdem("PRECOLIQUIDOGRID", false)),
+    EXPECT_EQ(codigos(f, MontaConsultaProdutos::linhaOrdem(ModeloProdutos::PrecoLiquidoGrid, false)),
               (QStringList{"F-200", "F-100"}));
-    EXPECT_EQ(codigos(f, MontaConsultaProdutos::linhaOrdem("PRECOLIQUIDOGRID", true)),
+    EXPECT_EQ(codigos(f, MontaConsultaProdutos::linhaOrdem(ModeloProdutos::PrecoLiquidoGrid, true)),
               (QStringList{"F-100", "F-200"}));
-    EXPECT_EQ(codigos(f, MontaConsultaProdutos::linhaOrdem("DISPONIVELGRID", true)),
+    EXPECT_EQ(codigos(f, MontaConsultaProdutos::linhaOrdem(ModeloProdutos::DisponivelGrid, true)),
               (QStringList{"F-200", "F-100"}));
-    EXPECT_EQ(MontaConsultaProdutos::linhaOrdem("COD_PRODUTO; DROP TABLE PRODUTOS", false),
-              " ORDER BY p.DESCRICAO");
+    // Nothing outside the grid's own columns reaches the statement.
+    for (int fora : {-1, int(ModeloProdutos::NColunas), 1000})
+        EXPECT_EQ(MontaConsultaProdutos::linhaOrdem(fora, false), " ORDER BY p.DESCRICAO") << fora;
 }
 
 TEST_F(FiltroProdutosTest, SimilaresSemOProprioCodigoDeSimilaridade)
@@ -147,13 +148,13 @@ TEST_F(FiltroProdutosTest, ColunasCalculadasNaCarga)
     ASSERT_EQ(comum.rowCount(), 1);
     EXPECT_DOUBLE_EQ(comum.linha(0).precoLiquido, 85.5);
     EXPECT_DOUBLE_EQ(*comum.linha(0).precoCliente, 102.6);
-    EXPECT_EQ(comum.texto(0, "PRECOLIQUIDOGRID"), "85,50");
-    EXPECT_EQ(comum.texto(0, "PRECOCLIENTE"), "102,60");
-    EXPECT_EQ(comum.texto(0, "DISPONIVELGRID"), "Não Disponível");
-    EXPECT_EQ(comum.data(comum.index(0, comum.coluna("DISPONIVELGRID")), Qt::ForegroundRole).value<QColor>(),
+    EXPECT_EQ(comum.texto(0, ModeloProdutos::PrecoLiquidoGrid), "85,50");
+    EXPECT_EQ(comum.texto(0, ModeloProdutos::PrecoCliente), "102,60");
+    EXPECT_EQ(comum.texto(0, ModeloProdutos::DisponivelGrid), "Não Disponível");
+    EXPECT_EQ(comum.data(comum.index(0, ModeloProdutos::DisponivelGrid), Qt::ForegroundRole).value<QColor>(),
               QColor(Qt::red));
     EXPECT_DOUBLE_EQ(maximo.linha(0).precoLiquido, 50);
-    EXPECT_EQ(maximo.texto(0, "PRECOCLIENTE"), "");
+    EXPECT_EQ(maximo.texto(0, ModeloProdutos::PrecoCliente), "");
     fixture->executa("UPDATE PRODUTOS SET DESCONTO01 = NULL, DESCONTO02 = NULL, DESCONTO_MAX01 = NULL");
 }
 

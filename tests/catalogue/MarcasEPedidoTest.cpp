@@ -4,6 +4,7 @@
 #include "catalogue/TelasCatalogo.h"
 #include "common/Globais.h"
 #include "shell/Formularios.h"
+#include "shell/Interfaces.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -12,32 +13,29 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using Mensagens::Registro;
 using Mensagens::Tipo;
 
 // Stands in for the order form: records what the product list hands over.
-class PedidoFalso : public QWidget {
-    Q_OBJECT
+class PedidoFalso : public QWidget, public EntradaPedido {
 public:
-    PedidoFalso()
-    {
-        setObjectName("IncAltPedVendas");
-        edCodFat = new QLineEdit(this);
-        edCodFat->setObjectName("edCodFat");
-        edProInicial = new QLineEdit(this);
-        edProInicial->setObjectName("edProInicial");
-        aeQtde = new QLineEdit(this);
-        aeQtde->setObjectName("aeQtde");
-    }
-    QLineEdit *edCodFat, *edProInicial, *aeQtde;
+    PedidoFalso() { setObjectName("IncAltPedVendas"); }
+    QString codFat;
     QStringList chamadas;
 
-public slots:
-    void edProInicialExit() { chamadas << "produto " + edProInicial->text(); }
-    void aeQtdeExit() { chamadas << "qtde " + aeQtde->text(); }
-    void btnAdicionarClick() { chamadas << "adiciona"; }
+    QString codigoFaturamento() const override { return codFat; }
+    void focaCodigoFaturamento() override { chamadas << "foca CEP"; }
+    void adicionaProduto(const QString &codProduto, double quantidade) override
+    {
+        chamadas << QString("adiciona %1 qtde %2").arg(codProduto).arg(quantidade);
+    }
+    void defineCliente(const QString &) override { chamadas << "cliente"; }
+    void defineTransportadora(const QString &) override { chamadas << "transportadora"; }
+    qint64 documento() const override { return 0; }
 };
 
 class MarcasEPedido : public ::testing::Test {
@@ -120,7 +118,9 @@ TEST_F(MarcasEPedido, ProdutoVaiParaOPedidoAberto)
     lista->AdicionaAoPedido(grade);
     EXPECT_EQ(gravador.registros(),
               (QList<Registro>{{Tipo::Aviso, "Digitar o CEP antes de adicionar o Produto"}}));
-    pedido.edCodFat->setText("10203");
+    EXPECT_EQ(pedido.chamadas, (QStringList{"foca CEP"}));
+    pedido.chamadas.clear();
+    pedido.codFat = "10203";
     gravador.limpa();
 
     respostas = {"-1"};
@@ -130,7 +130,7 @@ TEST_F(MarcasEPedido, ProdutoVaiParaOPedidoAberto)
 
     respostas = {"007"};
     lista->AdicionaAoPedido(grade);
-    EXPECT_EQ(pedido.chamadas, (QStringList{"produto F-100", "qtde 7", "adiciona"}));
+    EXPECT_EQ(pedido.chamadas, (QStringList{"adiciona F-100 qtde 7"}));
     EXPECT_EQ(grade->currentIndex().row(), 1); // on to the next product
     respostas = {"2"};
     lista->AdicionaAoPedido(grade);
@@ -147,6 +147,27 @@ TEST_F(MarcasEPedido, ProdutoVaiParaOPedidoAberto)
     TConProdutos::definePerguntaQuantidade({});
 }
 
-} // namespace
+TEST_F(MarcasEPedido, PedidoFechadoDuranteAPerguntaNaoRecebeNada)
+{
+    auto *pedido = new PedidoFalso;
+    pedido->codFat = "10203";
+    pedido->show();
+    QPointer<PedidoFalso> vivo = pedido;
+    TConProdutos::definePerguntaQuantidade([&](const QString &, const QString &) {
+        delete pedido; // the user closed the order while the box was open
+        return std::optional<QString>("3");
+    });
+    QPointer<TConProdutos> lista = new TConProdutos;
+    lista->show();
+    lista->findChild<QLineEdit *>("meCodigo")->setText("F-");
+    lista->lbCtrlLClick();
+    auto *grade = lista->findChild<QTableView *>("DBGrid1");
+    lista->AdicionaAoPedido(grade);
+    EXPECT_TRUE(vivo.isNull());
+    EXPECT_EQ(grade->currentIndex().row(), 0); // nothing handed over, nothing moved
+    EXPECT_TRUE(gravador.registros().isEmpty());
+    delete lista.data();
+    TConProdutos::definePerguntaQuantidade({});
+}
 
-#include "MarcasEPedidoTest.moc"
+} // namespace
