@@ -3,6 +3,8 @@
 #include "common/Banco.h"
 #include "platform/report/MolduraRelatorio.h"
 
+#include <QSqlRecord>
+
 #include <cmath>
 
 namespace DadosPedidos {
@@ -147,12 +149,20 @@ std::optional<DadosPedido> le(int pedido)
     qr.sql(sqlItens());
     qr.param(QStringLiteral("Pedido"), qint64(pedido));
     qr.abre();
+    // The driver builds a field list with catalogue queries on every record()
+    // call: the positions are looked up once, not per row and field.
+    const QSqlRecord campos = qr.query().record();
+    const int produto = campos.indexOf(QStringLiteral("PRODUTOGRID"));
+    const int preco = campos.indexOf(QStringLiteral("PRECO_LIQUIDO"));
+    const int qtde = campos.indexOf(QStringLiteral("QTDE"));
+    const int peso = campos.indexOf(QStringLiteral("PESO"));
     for (; !qr.eof(); qr.proximo()) {
+        const QSqlQuery &q = qr.query();
         ItemPedido item;
-        item.produto = qr.texto(QStringLiteral("PRODUTOGRID"));
-        item.preco = qr.numero(QStringLiteral("PRECO_LIQUIDO"));
-        item.qtde = qr.numero(QStringLiteral("QTDE"));
-        item.peso = qr.numero(QStringLiteral("PESO"));
+        item.produto = Banco::comoTexto(q.value(produto));
+        item.preco = Banco::comoNumero(q.value(preco));
+        item.qtde = Banco::comoNumero(q.value(qtde));
+        item.peso = Banco::comoNumero(q.value(peso));
         dados.itens.append(item);
     }
     qr.fecha();

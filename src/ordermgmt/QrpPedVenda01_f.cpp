@@ -133,7 +133,7 @@ void TQrpPedVenda01::monta()
     rotulo(col, {120, 6, 25, 5}, QStringLiteral("Preço")).alinhamento = kDireita;
     rotulo(col, {146, 6, 14, 5}, QStringLiteral("Qtde.")).alinhamento = kDireita;
     rotulo(col, {161, 6, 28, 5}, QStringLiteral("Total")).alinhamento = kDireita;
-    col.fio({0, 11, kLargura, 11});
+    col.fio({0, 10.9, kLargura, 10.9}); // above the first row's shading
 
     Banda &det = r.detalhe;
     det.altura = kLinha;
@@ -169,24 +169,24 @@ void TQrpPedVenda01::monta()
     Texto &somaTotal = valor(res, {161, 1, 28, 5}, QStringLiteral("qrTotalPedido"), {}, kDireita);
     somaTotal.fonte.setBold(true);
     somaTotal.calcula = [](const Contexto &ctx) { return formataNumero(ctx.total(kSomaTotal) / 100.0, 2); };
-    rotulo(res, {0, 7, 32, 5}, QStringLiteral("Peso:"));
-    valor(res, {32, 7, 50, 5}, QStringLiteral("qrPeso")).calcula = [](const Contexto &ctx) {
+    rotulo(res, {0, 7, 35, 5}, QStringLiteral("Peso:"));
+    valor(res, {36, 7, 50, 5}, QStringLiteral("qrPeso")).calcula = [](const Contexto &ctx) {
         return formataNumero(ctx.total(kSomaPeso), 3) + QStringLiteral(" kg");
     };
-    rotulo(res, {0, 13, 32, kLinha}, QStringLiteral("Condição Pagamento:"));
+    rotulo(res, {0, 13, 35, kLinha}, QStringLiteral("Condição Pagamento:"));
     // The instalment lines are broken here, where their text is known, so the
     // observation starts below however many lines they take.
     const Medidor medidor;
-    QStringList linhas = medidor.quebra(c.parcelas, letra(8), 158);
-    linhas += medidor.quebra(c.parcelasOs, letra(8), 158);
+    QStringList linhas = medidor.quebra(c.parcelas, letra(8), 154);
+    linhas += medidor.quebra(c.parcelasOs, letra(8), 154);
     double y = 13;
     for (const QString &linha : std::as_const(linhas)) {
-        valor(res, {32, y, 158, kLinha}, QStringLiteral("qrParcelas"), linha);
+        valor(res, {36, y, 154, kLinha}, QStringLiteral("qrParcelas"), linha);
         y += kLinha;
     }
     y += 1;
-    rotulo(res, {0, y, 32, kLinha}, QStringLiteral("Observação:"));
-    Texto &obs = valor(res, {32, y, 158, kLinha}, QStringLiteral("qrObs"), c.observacao);
+    rotulo(res, {0, y, 35, kLinha}, QStringLiteral("Observação:"));
+    Texto &obs = valor(res, {36, y, 154, kLinha}, QStringLiteral("qrObs"), c.observacao);
     obs.cresce = true;
     res.altura = y + kLinha + 1;
 

@@ -119,11 +119,12 @@ double arredonda(double valor, int casas)
 {
     if (!std::isfinite(valor) || casas < 0 || casas > 15)
         return valor;
-    // The shortest text that reads back as this double is the decimal value
-    // it stands for; the rounding is done on its digits.
+    // The decimal value the double stands for, to the 15 significant digits a
+    // double keeps: 3 x 3.335 is 10.004999999999999 as a double but 10.005 as
+    // the user reckons it. The rounding is done on those digits.
     char texto[64];
     const auto fim =
-        std::to_chars(texto, texto + sizeof texto - 1, std::fabs(valor), std::chars_format::scientific);
+        std::to_chars(texto, texto + sizeof texto - 1, std::fabs(valor), std::chars_format::scientific, 14);
     *fim.ptr = '\0';
     char *e = std::strchr(texto, 'e');
     if (!e)

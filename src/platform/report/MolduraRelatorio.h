@@ -55,8 +55,9 @@ void aplicaMoldura(Relatorio &relatorio, const Moldura &moldura, const QString &
 // Changes the printed title of a report that has the frame.
 void defineTitulo(Relatorio &relatorio, const QString &titulo);
 
-// Rounds to `casas` decimals on the decimal value the double stands for
-// (1.005 gives 1.01 although the double is 1.00499...), halves away from zero.
+// Rounds to `casas` decimals on the decimal value the double stands for, to
+// 15 significant digits (1.005 gives 1.01 although the double is 1.00499...),
+// halves away from zero.
 double arredonda(double valor, int casas);
 // pt-BR: "##,##0.00" for two decimals; without grouping "##0".
 QString formataNumero(double valor, int casas, bool agrupa = true);
