@@ -149,8 +149,8 @@ std::optional<DadosPedido> le(int pedido)
     qr.sql(sqlItens());
     qr.param(QStringLiteral("Pedido"), qint64(pedido));
     qr.abre();
-    // The driver builds a field list with catalogue queries on every record()
-    // call: the positions are looked up once, not per row and field.
+    // The driver builds the field list again on every record() call (300 items
+    // took seconds read field by field): positions are looked up once.
     const QSqlRecord campos = qr.query().record();
     const int produto = campos.indexOf(QStringLiteral("PRODUTOGRID"));
     const int preco = campos.indexOf(QStringLiteral("PRECO_LIQUIDO"));

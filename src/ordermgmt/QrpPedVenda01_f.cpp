@@ -149,6 +149,11 @@ void TQrpPedVenda01::monta()
     Texto &total = valor(det, {161, 0, 28, kLinha}, QStringLiteral("qrTotal"), {}, kDireita);
     total.campo = kTotal;
     total.formato = [](const QVariant &v) { return formataNumero(double(v.toLongLong()) / 100.0, 2); };
+    // A wrapped description prints from the top; the figures stay on its first line.
+    for (Texto &t : det.textos) {
+        t.alinhamento = (t.alinhamento & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+        t.caixa.setTop(0.5);
+    }
     // Shading, the rule under every 37th row and the totals come from the
     // row's place in this run, so a preview, a print and an export agree.
     det.antesImprimir = [](Contexto &ctx, AjusteBanda &b) {

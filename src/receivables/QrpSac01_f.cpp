@@ -5,6 +5,7 @@
 #include "common/Globais.h"
 
 #include <QPrintPreviewDialog>
+#include <QSqlRecord>
 
 namespace {
 
@@ -118,6 +119,11 @@ TQrpSac01::TQrpSac01(Moldura moldura)
     campo(det, {97, 0, 35, kLinha}, kOcorrencia).cresce = true;
     campo(det, {133, 0, 35, kLinha}, kSolucao).cresce = true;
     campo(det, {169, 0, 21, kLinha}, kStatus).cresce = true;
+    // Texts that wrap print from the top; the others start on their first line.
+    for (Texto &t : det.textos) {
+        t.alinhamento = (t.alinhamento & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+        t.caixa.setTop(0.4);
+    }
     // Shading and the rule under every 37th item follow the item's place in
     // this run.
     det.antesImprimir = [](Contexto &ctx, AjusteBanda &b) {
@@ -152,18 +158,27 @@ int TQrpSac01::abre(int codigoCliente)
     qr.param(QStringLiteral("CODCLI"), qint64(codigoCliente));
     qr.abre();
     m_itens = FonteTabela(m_itens.campos());
+    // The driver builds the field list again on every record() call (300 items
+    // took seconds read field by field): positions are looked up once.
+    const QSqlRecord registro = qr.query().record();
+    auto posicao = [&](const QString &nome) { return registro.indexOf(nome); };
+    const int numSac = posicao(kNumSac), dataSac = posicao(kData), finData = posicao(kFinData),
+              statusSac = posicao(kStatusSac), codPro = posicao(QStringLiteral("PR_CODPRO")),
+              descri = posicao(QStringLiteral("PR_DESCRI")), numPed = posicao(QStringLiteral("IS_NUMPED")),
+              desPed = posicao(QStringLiteral("IS_DESPED")), qtde = posicao(kQtde),
+              ocorrencia = posicao(kOcorrencia), solucao = posicao(kSolucao), status = posicao(kStatus);
     int n = 0;
     for (; !qr.eof(); qr.proximo(), ++n) {
-        const QVariant numPed = qr.campo(QStringLiteral("IS_NUMPED"));
-        const QVariant desPed = qr.campo(QStringLiteral("IS_DESPED"));
-        const QString pedido = numPed.isNull() && desPed.isNull()
-                                   ? QString()
-                                   : numero(numPed) + QLatin1Char('/') + numero(desPed);
-        m_itens.adiciona({qr.campo(kNumSac), qr.campo(kData), qr.campo(kFinData), qr.texto(kStatusSac),
-                          qr.texto(QStringLiteral("PR_CODPRO")) + QStringLiteral(" - ") +
-                              qr.texto(QStringLiteral("PR_DESCRI")),
-                          pedido, qr.campo(kQtde), qr.texto(kOcorrencia), qr.texto(kSolucao),
-                          qr.texto(kStatus)});
+        const QSqlQuery &q = qr.query();
+        const QVariant num = q.value(numPed);
+        const QVariant des = q.value(desPed);
+        const QString pedido =
+            num.isNull() && des.isNull() ? QString() : numero(num) + QLatin1Char('/') + numero(des);
+        m_itens.adiciona(
+            {q.value(numSac), q.value(dataSac), q.value(finData), Banco::comoTexto(q.value(statusSac)),
+             Banco::comoTexto(q.value(codPro)) + QStringLiteral(" - ") + Banco::comoTexto(q.value(descri)),
+             pedido, q.value(qtde), Banco::comoTexto(q.value(ocorrencia)), Banco::comoTexto(q.value(solucao)),
+             Banco::comoTexto(q.value(status))});
     }
     qr.fecha();
     return n;
