@@ -258,6 +258,39 @@ TEST_F(RelatorioPedido, BlocoDoClienteCadastradoOuNovo)
     }
 }
 
+// Every table of the header statement holding rows, some of them twice: the
+// document still prints once, with its items once.
+TEST_F(RelatorioPedido, CabecalhoComAsTabelasLigadasPreenchidas)
+{
+    executa("DELETE FROM USUARIOS");
+    executa(
+        "INSERT INTO REPRESENTANTES (REPRESENTANTE, COD_REPRESENTANTE, RAZAO) VALUES (12, '012', 'CARLOS')");
+    executa(
+        "INSERT INTO TRANSPORTADORAS (TRANSPORTADORA, COD_TRANSPORTADORA, RAZAO) VALUES (3, '3', 'RAPIDO')");
+    executa(
+        "INSERT INTO CONDICOES_PGTO (CONDICAO_PGTO, COD_CONDICAO_PGTO, DESCRICAO) VALUES (5, '05', '30/60')");
+    for (int i = 0; i < 2; ++i) {
+        executa("INSERT INTO USUARIOS (USUARIO, USUARIO_ACESSO) VALUES (7, :U)",
+                {{"U", QString("LOJA%1").arg(i)}});
+        executa("INSERT INTO VENDAS (COD_VENDA, PEDIDO, CLIENTE) VALUES (:V, 1, 7)",
+                {{"V", QString::number(i)}});
+    }
+    const int p = pedidoDe(2, {{"PEDIDO", 1},
+                               {"REPRESENTANTE", 12},
+                               {"TRANSPORTADORA", 3},
+                               {"CONDICAO_PGTO", 5},
+                               {"USUARIO_INC", 7},
+                               {"USUARIO_ALT", 7},
+                               {"USUARIO_LIB", 7},
+                               {"USUARIO_EMAIL", 7},
+                               {"USUARIO_CAN", 7}});
+    ASSERT_EQ(p, 1);
+    const ModeloPaginas paginas = paginasDe(p);
+    EXPECT_EQ(textos(paginas, "qrCliente"), QStringList{"00007 - AUTO PEÇAS MODELO LTDA"});
+    EXPECT_EQ(textos(paginas, "qrTotal").size(), 2);
+    EXPECT_EQ(textos(paginas, "qrTotalPedido"), QStringList{"2,00"});
+}
+
 // --- Observation ---------------------------------------------------------------------
 
 TEST_F(RelatorioPedido, ObservacaoLongaSaiUmaVezEContinuaNaPaginaSeguinte)
