@@ -23,6 +23,14 @@
 #include "sync/TelasSync.h"
 #define QUILLMAR_TELAS_SYNC
 #endif
+#if __has_include("ordermgmt/PdfPedido.h")
+#include "ordermgmt/PdfPedido.h"
+#define QUILLMAR_PDF_PEDIDO
+#endif
+#if __has_include("receivables/TelasRecebiveis.h")
+#include "receivables/TelasRecebiveis.h"
+#define QUILLMAR_TELAS_RECEBIVEIS
+#endif
 
 namespace {
 
@@ -72,6 +80,9 @@ int main(int argc, char *argv[])
 #ifdef QUILLMAR_TELAS_SYNC
     registraTelasSync();
 #endif
+#ifdef QUILLMAR_TELAS_RECEBIVEIS
+    registraTelasRecebiveis();
+#endif
     switch (linha.tarefa) {
     case LinhaComando::Tarefa::Atualizar:
 #ifdef QUILLMAR_TELAS_SYNC
@@ -81,8 +92,12 @@ int main(int argc, char *argv[])
         return 1;
 #endif
     case LinhaComando::Tarefa::Pdf:
+#ifdef QUILLMAR_PDF_PEDIDO
+        return PdfPedido::executaPdfLinhaComando(linha.valores, pasta, PlataformaCliente::real());
+#else
         escreveErro(QStringLiteral("Cliente: os relatórios não fazem parte deste programa\n"));
         return 1;
+#endif
     default:
         break;
     }

@@ -82,6 +82,15 @@ bool InicioCliente::executa()
     }
 }
 
+bool InicioCliente::executaSemJanela(PlataformaCliente plataforma, const QString &pastaPrograma)
+{
+    Mensagens::defineModoNaoInterativo(true);
+    plataforma.procuraLancador = [](const QString &) { return std::optional<qint64>(0); };
+    plataforma.finalizaProcesso = [](qint64) { return true; };
+    plataforma.infoTela = [] { return Maquina::InfoTela{32, 1024, 768}; };
+    return InicioCliente(std::move(plataforma), pastaPrograma).executa();
+}
+
 bool InicioCliente::verificaLancador()
 {
     const std::optional<qint64> lancador = m_plataforma.procuraLancador(m_pastaPrograma);

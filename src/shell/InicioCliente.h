@@ -15,6 +15,11 @@ public:
     // True when the login may follow; false when the program must end.
     bool executa();
 
+    // The start-up of an unattended command-line run: no launcher to hand over
+    // from, no screen to check, messages printed as "TYPE: text" on standard
+    // error and confirmations answered No.
+    static bool executaSemJanela(PlataformaCliente plataforma, const QString &pastaPrograma);
+
     static constexpr const char *kVersao = "10.02.013";
 
 private:

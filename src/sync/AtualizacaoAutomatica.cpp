@@ -45,11 +45,7 @@ int executa(const QString &modo, const QString &pastaPrograma, PlataformaCliente
         std::fprintf(stderr, "Uso: Cliente --atualizar inicial|base|precos\n");
         return 2;
     }
-    // No launcher to hand over from and no screen to check.
-    plataforma.procuraLancador = [](const QString &) { return std::optional<qint64>(0); };
-    plataforma.finalizaProcesso = [](qint64) { return true; };
-    plataforma.infoTela = [] { return Maquina::InfoTela{32, 1024, 768}; };
-    if (!InicioCliente(plataforma, pastaPrograma).executa())
+    if (!InicioCliente::executaSemJanela(std::move(plataforma), pastaPrograma))
         return 1;
 
     SaidaLinhaComando saida;

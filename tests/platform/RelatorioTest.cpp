@@ -295,14 +295,19 @@ TEST(RelatorioGanchos, SombraEFioACada37LinhasRecomecamACadaExecucao)
         // 10 + 11 + ... + 89, counted once although the rows were read twice.
         EXPECT_EQ(textos(paginas, QStringLiteral("total")), QStringList{QStringLiteral("3960 em 80")});
         EXPECT_EQ(textos(paginas, QStringLiteral("cod")).last(), QStringLiteral("último"));
-        // Shading is painted under the row, the rule along its bottom edge.
+        // Shading is painted under the row, the rule along its bottom edge,
+        // wholly inside the row so the next row's shading cannot cover it.
         const PaginaModelo &p2 = paginas.at(1);
         const BandaNaPagina *linha36 = p2.detalhe(36);
         ASSERT_NE(linha36, nullptr);
         bool temFio = false;
-        for (const FioNaPagina &fio : p2.fios)
-            temFio |= qAbs(fio.linha.y1() - linha36->caixa.bottom()) < 1e-9 &&
-                      qAbs(fio.linha.y2() - linha36->caixa.bottom()) < 1e-9;
+        for (const FioNaPagina &fio : p2.fios) {
+            const double base = linha36->caixa.bottom();
+            temFio |= fio.linha.y1() == fio.linha.y2() && fio.linha.y1() + fio.espessura / 2 <= base + 1e-9 &&
+                      fio.linha.y1() + fio.espessura / 2 >= base - 1e-9 &&
+                      qAbs(fio.linha.x1() - linha36->caixa.left()) < 1e-9 &&
+                      qAbs(fio.linha.x2() - linha36->caixa.right()) < 1e-9;
+        }
         EXPECT_TRUE(temFio);
     }
 }

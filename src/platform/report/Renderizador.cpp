@@ -338,8 +338,12 @@ void Passo::desenha(const BandaPreparada &b, const BandaNaPagina &onde, const Tr
                             .translated(origem),
                         c.linhas.at(i), *c.texto);
         }
-    if (onde.fioInferior)
-        d.fio(QLineF(area.bottomLeft(), area.bottomRight()), kEspessuraFioInferior, Qt::black);
+    if (onde.fioInferior) {
+        // Inside the band: centred on its edge, half of it would lie under the
+        // shading of the band below, which is painted later.
+        const double y = area.bottom() - kEspessuraFioInferior / 2;
+        d.fio(QLineF(area.left(), y, area.right(), y), kEspessuraFioInferior, Qt::black);
+    }
 }
 
 void Passo::avanca(bool larguraTotal)
