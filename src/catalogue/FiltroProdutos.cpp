@@ -12,8 +12,9 @@ namespace {
 
 const QString kOrdemPadrao = QStringLiteral("p.DESCRICAO");
 
-// The product list matches typed "%" and "_" literally.
-constexpr auto kLiteral = MontaConsulta::Curinga::Literal;
+// A typed "%" or "_" keeps its LIKE meaning ("anything", "one character"):
+// users rely on it, and the value is bound, so it changes no statement.
+constexpr auto kCuringa = MontaConsulta::Curinga::Mantem;
 
 } // namespace
 
@@ -37,12 +38,12 @@ QStringList colunas()
 
 QString contem(const QString &texto)
 {
-    return PadraoLike::contemLiteral(texto);
+    return PadraoLike::contem(texto);
 }
 
 QString comecaCom(const QString &texto)
 {
-    return PadraoLike::comecaComLiteral(texto);
+    return PadraoLike::comecaCom(texto);
 }
 
 std::optional<QDate> dataDigitada(const QString &texto)
@@ -71,11 +72,11 @@ ConsultaProdutos monta(const FiltroProdutos &f, const QString &ordem)
         if (!t.isEmpty()) {
             const QString meio = contem(t);
             m.condicao(
-                QLatin1Char('(') + m.like(QStringLiteral("UPPER(p.COD_PRODUTO)"), comecaCom(t), kLiteral) +
-                QStringLiteral(" OR ") + m.like(QStringLiteral("UPPER(p.DESCRICAO)"), meio, kLiteral) +
-                QStringLiteral(" OR ") + m.like(QStringLiteral("UPPER(p.DESCRICAO2)"), meio, kLiteral) +
-                QStringLiteral(" OR ") + m.like(QStringLiteral("UPPER(p.INFOCOMPLEMENTAR)"), meio, kLiteral) +
-                QStringLiteral(" OR ") + m.like(QStringLiteral("UPPER(p.APLICACAO)"), meio, kLiteral) +
+                QLatin1Char('(') + m.like(QStringLiteral("UPPER(p.COD_PRODUTO)"), comecaCom(t), kCuringa) +
+                QStringLiteral(" OR ") + m.like(QStringLiteral("UPPER(p.DESCRICAO)"), meio, kCuringa) +
+                QStringLiteral(" OR ") + m.like(QStringLiteral("UPPER(p.DESCRICAO2)"), meio, kCuringa) +
+                QStringLiteral(" OR ") + m.like(QStringLiteral("UPPER(p.INFOCOMPLEMENTAR)"), meio, kCuringa) +
+                QStringLiteral(" OR ") + m.like(QStringLiteral("UPPER(p.APLICACAO)"), meio, kCuringa) +
                 QLatin1Char(')'));
         }
     } else {
@@ -86,12 +87,12 @@ ConsultaProdutos monta(const FiltroProdutos &f, const QString &ordem)
             QStringList alternativas;
             for (const char *coluna : {"UPPER(p.COD_PRODUTO)", "UPPER(p.DESCRICAO)", "UPPER(p.DESCRICAO2)",
                                        "UPPER(p.INFOCOMPLEMENTAR)", "UPPER(p.APLICACAO)"})
-                alternativas.append(m.like(QString::fromLatin1(coluna), padrao, kLiteral));
+                alternativas.append(m.like(QString::fromLatin1(coluna), padrao, kCuringa));
             m.condicao(QLatin1Char('(') + alternativas.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
         }
     }
 
-    m.contem(QStringLiteral("UPPER(p.COD_ORIGINAL)"), f.numOriginal.trimmed().toUpper(), kLiteral);
+    m.contem(QStringLiteral("UPPER(p.COD_ORIGINAL)"), f.numOriginal.trimmed().toUpper(), kCuringa);
 
     const auto inicial = dataDigitada(f.lancamentoInicial);
     const auto final_ = dataDigitada(f.lancamentoFinal);
@@ -108,7 +109,7 @@ ConsultaProdutos monta(const FiltroProdutos &f, const QString &ordem)
         m.dias(QStringLiteral("p.CADASTRO"), de, ate);
     }
 
-    m.contem(QStringLiteral("UPPER(g.DESCRICAO)"), f.grupo.trimmed().toUpper(), kLiteral);
+    m.contem(QStringLiteral("UPPER(g.DESCRICAO)"), f.grupo.trimmed().toUpper(), kCuringa);
     if (f.lancamento)
         m.condicao(QStringLiteral("p.STATUS = 'L'"));
     if (f.promocao)
@@ -121,10 +122,10 @@ ConsultaProdutos monta(const FiltroProdutos &f, const QString &ordem)
     if (f.ignorarForaLinha)
         m.condicao(QStringLiteral("COALESCE(p.STATUS, '') <> 'F'"));
     if (!f.razaoFor.trimmed().isEmpty())
-        m.contem(QStringLiteral("UPPER(p.RAZAO_FOR)"), f.razaoFor.toUpper(), kLiteral);
+        m.contem(QStringLiteral("UPPER(p.RAZAO_FOR)"), f.razaoFor.toUpper(), kCuringa);
     if (const QString t = f.codProdutoFor.trimmed().toUpper(); !t.isEmpty())
         m.condicao(QStringLiteral("p.COD_PRODUTO IN (SELECT pf.COD_PRODUTO FROM PRODUTOS_FOR pf WHERE ") +
-                   m.like(QStringLiteral("UPPER(pf.COD_PRODUTO_FOR)"), contem(t), kLiteral) +
+                   m.like(QStringLiteral("UPPER(pf.COD_PRODUTO_FOR)"), contem(t), kCuringa) +
                    QLatin1Char(')'));
 
     return m.termina(ordem.isEmpty() ? QStringLiteral(" ORDER BY ") + kOrdemPadrao : ordem);

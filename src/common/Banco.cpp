@@ -152,6 +152,13 @@ namespace {
 bool preparaNaTransacaoAtual(const QString &conexao, const QString &sql, QSqlQuery &query, bool &preparada,
                              quint64 &geracao)
 {
+    // A connection left closed (a server that did not answer) is opened
+    // here, so the statement fails with the engine's own reason (refused,
+    // unknown host, wrong password) instead of an empty one.
+    if (!QSqlDatabase::database(conexao, false).isOpen()) {
+        abre(conexao);
+        preparada = false;
+    }
     const quint64 atual = geracaoTransacao(conexao);
     if (preparada && geracao == atual)
         return false;

@@ -53,8 +53,15 @@ const QStringList &letrasExcluidas()
 
 QStringList linhasMaiorCodigo(const QString &tabela, const QString &coluna, bool porTipo)
 {
+    // One aggregate over the remaining codes: how many there are, and the
+    // largest of those that are whole numbers (at most 18 digits fit BIGINT).
+    // A code that is not a number can never collide with the next one.
+    const QString aparado = QStringLiteral("TRIM(") + coluna + QStringLiteral(")");
     QStringList linhas;
-    linhas << QStringLiteral("SELECT ") + coluna + QStringLiteral(" as Campo");
+    linhas << QStringLiteral("SELECT COUNT(*) as Restantes,");
+    linhas << QStringLiteral("       MAX(CASE WHEN ") + aparado +
+                  QStringLiteral(" SIMILAR TO '[0-9]{1,18}' THEN CAST(") + aparado +
+                  QStringLiteral(" AS BIGINT) END) as Maior");
     linhas << QStringLiteral("  FROM ") + tabela;
     bool primeira = true;
     for (const QString &letra : letrasExcluidas()) {
@@ -68,33 +75,26 @@ QStringList linhasMaiorCodigo(const QString &tabela, const QString &coluna, bool
             linhas << QStringLiteral(" TIPO_PEDIDO = :Tipo AND");
         primeira = false;
     }
-    linhas << QStringLiteral(" NOT ") + coluna + QStringLiteral(" LIKE '%Ç%'");
+    linhas << QStringLiteral(" NOT ") + coluna + QStringLiteral(" LIKE '%Ç%' AND");
+    linhas << QStringLiteral(" ") + aparado + QStringLiteral(" <> ''");
     return linhas;
 }
 
-// The largest code by numeric value ("10" beats "9"), plus one.
+// The largest code by numeric value ("10" beats "9"), plus one; "1" when no
+// code remains. Codes remaining but none of them a number cannot be counted
+// on: that is reported and the result is empty.
 QString proximoCodigo(Banco::Consulta &qr)
 {
-    std::optional<qint64> maior;
-    try {
-        for (; !qr.eof(); qr.proximo()) {
-            const QString codigo = qr.texto(QStringLiteral("Campo")).trimmed();
-            if (codigo.isEmpty())
-                continue;
-            bool ok = false;
-            const qint64 valor = codigo.toLongLong(&ok);
-            if (!ok)
-                throw ErroSistema(QStringLiteral("'%1' is not a valid integer value").arg(codigo));
-            if (!maior || valor > *maior)
-                maior = valor;
-        }
-    } catch (const ErroSistema &) {
-        qr.fecha();
+    const qint64 restantes = qr.eof() ? 0 : qr.inteiro(QStringLiteral("Restantes"));
+    const QVariant maior = qr.eof() ? QVariant() : qr.campo(QStringLiteral("Maior"));
+    qr.fecha();
+    if (restantes == 0)
+        return QStringLiteral("1");
+    if (maior.isNull()) {
         Mensagens::falha(Tipo::Erro, QStringLiteral("Ocorreu um erro ao verificar o Maior Código."));
         return {};
     }
-    qr.fecha();
-    return maior ? QString::number(*maior + 1) : QStringLiteral("1");
+    return QString::number(maior.toLongLong() + 1);
 }
 
 QString maiorCodigo(const QString &tabela, const QString &coluna, const QString *tipo)
@@ -281,6 +281,12 @@ void VerificaServidor()
         qr.fecha();
         g.xTransacaoServidor->esquece();
         Banco::mudaLocalizacao(Banco::kConexaoServidor, g.xDatabaseServidorAlt);
+        // The fall-back is opened now; when it fails too, the caller's next
+        // statement tries again and reports the engine's reason.
+        try {
+            Banco::abre(Banco::kConexaoServidor);
+        } catch (const ErroSistema &) {
+        }
     }
     qr.fecha();
 }

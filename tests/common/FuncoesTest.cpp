@@ -99,13 +99,22 @@ TEST_F(RotinasCompartilhadas, MaiorCodigoTipoOlhaSoOTipoPedido)
     EXPECT_EQ(MaiorCodigoTipo("PEDIDOS", "COD_PEDIDO", "X"), "1");
 }
 
-// Lower-case letters and K are not filtered out; such a code cannot be read
-// as a number and is reported.
-TEST_F(RotinasCompartilhadas, MaiorCodigoComCodigoIlegivelMostraOErroEDevolveVazio)
+// Lower-case letters and K are not filtered out by the letter list: such a
+// code is skipped, so one odd code never stops the numbering; only when every
+// remaining code is unreadable is the failure reported.
+TEST_F(RotinasCompartilhadas, MaiorCodigoPulaCodigosQueNaoSaoNumeros)
 {
-    for (const char *codigo : {"7", "8k"})
+    for (const char *codigo : {"7", "8k", "k", "12.5", "-3", " 6 "})
         pedido(codigo);
-    EXPECT_EQ(MaiorCodigo("PEDIDOS", "COD_PEDIDO"), "");
+    EXPECT_EQ(MaiorCodigo("PEDIDOS", "COD_PEDIDO"), "8");
+    EXPECT_TRUE(gravador.registros().isEmpty());
+}
+
+TEST_F(RotinasCompartilhadas, MaiorCodigoSoComCodigosIlegiveisMostraOErroEDevolveVazio)
+{
+    for (const char *codigo : {"8k", "k"})
+        pedido(codigo, "V");
+    EXPECT_EQ(MaiorCodigoTipo("PEDIDOS", "COD_PEDIDO", "V"), "");
     const QList<Registro> esperado = {{Tipo::Erro, "Ocorreu um erro ao verificar o Maior Código."},
                                       {Tipo::Informacao, kSuporte}};
     EXPECT_EQ(gravador.registros(), esperado);
@@ -252,7 +261,13 @@ TEST_F(RotinasCompartilhadas, VerificaServidorPassaParaOEnderecoAlternativoQuand
 
     VerificaServidor();
     EXPECT_EQ(QSqlDatabase::database(Banco::kConexaoServidor, false).databaseName(), *servidor);
+    EXPECT_TRUE(QSqlDatabase::database(Banco::kConexaoServidor, false).isOpen());
     EXPECT_TRUE(gravador.registros().isEmpty());
+    // The caller's statements run on the fall-back.
+    Banco::Consulta qr(Banco::kConexaoServidor);
+    qr.sql({"SELECT CT_EMPRESA FROM CONTROLE"});
+    EXPECT_NO_THROW(qr.abre());
+    qr.fecha();
 
     // With the first location answering, it stays there.
     g.xDatabaseServidor = *servidor;
@@ -260,6 +275,33 @@ TEST_F(RotinasCompartilhadas, VerificaServidorPassaParaOEnderecoAlternativoQuand
     VerificaServidor();
     EXPECT_EQ(QSqlDatabase::database(Banco::kConexaoServidor, false).databaseName(), *servidor);
     EXPECT_TRUE(QSqlDatabase::database(Banco::kConexaoServidor, false).isOpen());
+}
+
+// Neither location answers (a refused port, a missing file): the next
+// statement fails with the engine's reason, never an empty text.
+TEST_F(RotinasCompartilhadas, VerificaServidorSemNenhumServidorDeixaOMotivoNoErro)
+{
+    auto &g = Globais::instancia();
+    const QString recusado = Peers::get().firebird.host + "/1:" + pasta->caminho("nao-existe.fdb");
+    const QString inexistente = Peers::get().firebird.host + ":" + pasta->caminho("nao-existe.fdb");
+    for (const auto &[primeiro, alternativo] :
+         {std::pair{recusado, inexistente}, std::pair{inexistente, recusado}}) {
+        g.xDatabaseServidor = primeiro;
+        g.xDatabaseServidorAlt = alternativo;
+        Banco::mudaLocalizacao(Banco::kConexaoServidor, primeiro);
+        VerificaServidor();
+        Banco::Consulta qr(Banco::kConexaoServidor);
+        qr.sql({"SELECT CT_EMPRESA FROM CONTROLE"});
+        try {
+            qr.abre();
+            ADD_FAILURE() << "a statement ran without a server";
+        } catch (const ErroSistema &e) {
+            EXPECT_FALSE(e.mensagem().trimmed().isEmpty());
+            EXPECT_FALSE(e.mensagem().contains(Peers::get().firebird.password()));
+        }
+        qr.fecha();
+    }
+    EXPECT_TRUE(gravador.registros().isEmpty());
 }
 
 TEST(Descompacta, ExtraiOArquivoEAusenteDizQualFalta)

@@ -113,11 +113,10 @@ protected:
     void itemSac(int numero, int item, const QString &produto, double qtde, const QString &ocorrencia,
                  const QString &solucao = "Troca em garantia", const QString &status = "Aguardando análise")
     {
-        servidorSql("INSERT INTO SACITENS (IS_NUMSAC, IS_ITEM, IS_CODPRO, IS_QTDE, IS_STATUS, IS_OCORRENCIA, "
-                    "IS_NUMPED, "
-                    "IS_DESPED, IS_SOLUCAO) VALUES (:N, :I, :P, :Q, :S, :O, :NP, :DP, :SO)",
+        // The server lists no item number; the item tells its rows apart by its order number.
+        servidorSql("INSERT INTO SACITENS (IS_NUMSAC, IS_CODPRO, IS_QTDE, IS_STATUS, IS_OCORRENCIA, "
+                    "IS_NUMPED, IS_DESPED, IS_SOLUCAO) VALUES (:N, :P, :Q, :S, :O, :NP, :DP, :SO)",
                     {{"N", numero},
-                     {"I", item},
                      {"P", produto},
                      {"Q", qtde},
                      {"S", status},
