@@ -8,11 +8,22 @@
 #include "sync/PassosCatalogo.h"
 #include "sync/PassosConta.h"
 
+#include <QDir>
+#include <QLockFile>
+
 namespace {
 
 using Banco::Consulta;
 
 bool g_emExecucao = false;
+
+QString arquivoTrava(const QString &arquivoLocal)
+{
+    return arquivoLocal + QStringLiteral(".sincronizacao.lck");
+}
+
+const QString kOutraSincronizacao = QStringLiteral(
+    "Outra atualização desta instalação já está em andamento. Aguarde o fim dela e tente novamente.");
 
 // The run ended by rule; its messages were already shown.
 struct FimAntecipado {};
@@ -93,12 +104,24 @@ Sincronizador::Resultado Sincronizador::protegido(F &&corpo)
 {
     if (g_emExecucao)
         return Resultado::Ocupado;
+    Globais &g = *m_ctx.globais;
+    SaidaSincronizacao &saida = *m_ctx.saida;
+    // One run per installation across processes (a scheduled run and the
+    // user's F12): both would copy everything and one would die at its commit
+    // on an update conflict. The claim is a lock file beside the local file,
+    // holding this process's id, so a killed run leaves nothing that blocks
+    // the next one. A folder where no lock file can be made does not stop the
+    // work.
+    QLockFile claim(arquivoTrava(g.xDatabaseLocal));
+    claim.setStaleLockTime(0);
+    if (!claim.tryLock(0) && claim.error() == QLockFile::LockFailedError) {
+        saida.mensagem(TipoMensagem::Aviso, kOutraSincronizacao);
+        return Resultado::Ocupado;
+    }
     g_emExecucao = true;
     struct Libera {
         ~Libera() { g_emExecucao = false; }
     } libera;
-    Globais &g = *m_ctx.globais;
-    SaidaSincronizacao &saida = *m_ctx.saida;
     try {
         corpo();
         return Resultado::Confirmado;

@@ -6,6 +6,11 @@
 #include "sync/SaidaTela.h"
 #include "sync/Sincronizador.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSysInfo>
+
 namespace {
 
 using Mensagens::Registro;
@@ -351,6 +356,40 @@ TEST_F(Fluxos, AtualizacaoDePrecos)
 } // namespace
 
 namespace {
+
+// Another process of the installation holds the run's claim (a lock file with
+// its id, as a running Cliente leaves it): the run is refused at its start
+// with a clear message and writes nothing; once that process is gone (killed),
+// its claim counts for nothing and the next run goes through.
+TEST_F(Fluxos, OutroProcessoSincronizandoRecusaEProcessoMortoNaoBloqueia)
+{
+    registrada();
+    QProcess outro;
+    outro.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(outro.waitForStarted());
+    const QString arquivo = Globais::instancia().xDatabaseLocal + ".sincronizacao.lck";
+    {
+        QFile trava(arquivo);
+        ASSERT_TRUE(trava.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        trava.write(QByteArray::number(outro.processId()) + "\nsleep\n" +
+                    QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    const QVariant antes = valorServidor("SELECT COUNT(*) FROM CADVEN_ACESSO");
+    EXPECT_EQ(Sincronizador(saida).atualizaPrecos(), Resultado::Ocupado);
+    EXPECT_EQ(
+        saida.textosMensagens(),
+        QStringList{"Outra atualização desta instalação já está em andamento. Aguarde o fim dela e tente "
+                    "novamente."});
+    EXPECT_EQ(valorServidor("SELECT COUNT(*) FROM CADVEN_ACESSO"), antes);
+    semTransacaoAberta();
+
+    outro.kill();
+    outro.waitForFinished();
+    saida.limpaMensagens();
+    EXPECT_EQ(Sincronizador(saida).atualizaPrecos(), Resultado::Confirmado)
+        << saida.textosMensagens().join(" / ").toStdString();
+    EXPECT_FALSE(QFile::exists(arquivo)); // released at the end of the run
+}
 
 // A sink that tries to start a second run while the first one reports.
 class SaidaQueReentra : public SaidaTexto {
