@@ -11,7 +11,11 @@ function(quillmar_firebird_config dir)
     "# Written by the build: shared embedded access to the local file.\n"
     "ServerMode = SuperClassic\n"
     "ExternalFileAccess = None\n"
-    "UdfAccess = None\n")
+    "UdfAccess = None\n"
+    "# A server that accepts the connection and never answers gives up after\n"
+    "# this many seconds instead of the client's default three minutes; a slow\n"
+    "# line still connects well within it.\n"
+    "ConnectionTimeout = 30\n")
   foreach(entry plugins intl firebird.msg plugins.conf)
     if(NOT EXISTS ${dir}/${entry})
       file(CREATE_LINK ${fb_root}/${entry} ${dir}/${entry} SYMBOLIC)

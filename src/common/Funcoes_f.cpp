@@ -281,11 +281,14 @@ void VerificaServidor()
         qr.fecha();
         g.xTransacaoServidor->esquece();
         Banco::mudaLocalizacao(Banco::kConexaoServidor, g.xDatabaseServidorAlt);
-        // The fall-back is opened now; when it fails too, the caller's next
-        // statement tries again and reports the engine's reason.
-        try {
-            Banco::abre(Banco::kConexaoServidor);
-        } catch (const ErroSistema &) {
+        // The fall-back is opened now (unless it is the location that just
+        // failed); when it fails too, the caller's next statement tries again
+        // and reports the engine's reason.
+        if (g.xDatabaseServidorAlt != g.xDatabaseServidor) {
+            try {
+                Banco::abre(Banco::kConexaoServidor);
+            } catch (const ErroSistema &) {
+            }
         }
     }
     qr.fecha();

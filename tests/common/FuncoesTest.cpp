@@ -7,8 +7,11 @@
 #include "support/Peers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QSqlDatabase>
+#include <QTcpServer>
 
 #include <zip.h>
 
@@ -302,6 +305,30 @@ TEST_F(RotinasCompartilhadas, VerificaServidorSemNenhumServidorDeixaOMotivoNoErr
         qr.fecha();
     }
     EXPECT_TRUE(gravador.registros().isEmpty());
+}
+
+// A server that accepts the connection and never answers: the wait is bounded
+// by the programs' own Firebird configuration and ends with the reason.
+TEST_F(RotinasCompartilhadas, ServidorMudoTemEsperaLimitada)
+{
+    QTcpServer mudo; // the kernel accepts; nothing ever answers
+    ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
+    const QString localizacao =
+        QString("127.0.0.1/%1:%2").arg(mudo.serverPort()).arg(pasta->caminho("mudo.fdb"));
+    Banco::mudaLocalizacao(Banco::kConexaoServidor, localizacao);
+    QElapsedTimer relogio;
+    relogio.start();
+    Banco::Consulta qr(Banco::kConexaoServidor);
+    qr.sql({"SELECT CT_EMPRESA FROM CONTROLE"});
+    QString motivo;
+    try {
+        qr.abre();
+    } catch (const ErroSistema &e) {
+        motivo = e.mensagem();
+    }
+    qr.fecha();
+    EXPECT_LT(relogio.elapsed(), 45'000);
+    EXPECT_FALSE(motivo.trimmed().isEmpty());
 }
 
 TEST(Descompacta, ExtraiOArquivoEAusenteDizQualFalta)
