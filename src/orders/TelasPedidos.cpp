@@ -1,0 +1,11 @@
+#include "orders/TelasPedidos.h"
+
+#include "orders/ConPrazos_f.h"
+#include "orders/IncAltPedVendas_f.h"
+#include "shell/Formularios.h"
+
+void registraTelasPedidos()
+{
+    registraFormulario(QStringLiteral("IncAltPedVendas"),
+                       [](QWidget *dono) -> QWidget * { return new TIncAltPedVendas(dono); });
+}
