@@ -5,10 +5,11 @@
 
 #include <QDir>
 
-PedidoFixture::PedidoFixture(const QString &empresa)
+PedidoFixture::PedidoFixture(const QString &empresa, bool comServidor)
 {
     AmbienteTeste::copiaArquivoLocal(arquivo());
-    AmbienteTeste::preparaGlobais(arquivo(), QString(), false);
+    const QString servidor = comServidor ? AmbienteTeste::criaBancoServidor(m_pasta) : QString();
+    AmbienteTeste::preparaGlobais(arquivo(), servidor, comServidor);
     auto &g = Globais::instancia();
     g.xPastaSistema = m_pasta.caminho() + "/";
     g.xPastaImagem = m_pasta.caminho("imagem") + "/";
@@ -45,6 +46,15 @@ PedidoFixture::~PedidoFixture()
 void PedidoFixture::executa(const QString &sql, const QVariantMap &params)
 {
     Banco::Consulta q(Banco::kConexaoLocal);
+    q.sql({sql});
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.param(it.key(), it.value());
+    q.executa();
+}
+
+void PedidoFixture::noServidor(const QString &sql, const QVariantMap &params)
+{
+    Banco::Consulta q(Banco::kConexaoServidor);
     q.sql({sql});
     for (auto it = params.begin(); it != params.end(); ++it)
         q.param(it.key(), it.value());

@@ -26,12 +26,13 @@ inline void PrintTo(const Registro &r, std::ostream *os)
 // customer, its representative, two carriers and the states.
 class PedidoFixture {
 public:
-    explicit PedidoFixture(const QString &empresa = QStringLiteral("DUNAVEL"));
+    explicit PedidoFixture(const QString &empresa = QStringLiteral("DUNAVEL"), bool comServidor = false);
     ~PedidoFixture();
 
     QString pasta() const { return m_pasta.caminho(); }
     QString arquivo() const { return m_pasta.caminho("QuillmarCli"); }
     void executa(const QString &sql, const QVariantMap &params = {});
+    void noServidor(const QString &sql, const QVariantMap &params = {});
     QVariant valor(const QString &sql, const QVariantMap &params = {});
     // A bare order row with this code; returns its key.
     qint64 novoPedido(const QString &codigo);
