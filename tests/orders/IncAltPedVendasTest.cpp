@@ -91,7 +91,8 @@ protected:
     {
         const qint64 id = f.novoPedido(codigo);
         f.executa("UPDATE PEDIDOS SET STATUS = :S, TIPO_PEDIDO = 'V', CLIENTE = 7, REPRESENTANTE = 5, "
-                  "TRANSPORTADORA = 41, CEP = '10000', TIPO_FRETE = 'FOB', OBS = 'obs antiga', "
+                  "TRANSPORTADORA = 41, CEP = '10000', TIPO_FRETE = 'FOB', OBS = 'obs antiga', AVISTA = 'T', "
+                  "DESCONTO_AVISTA = 3.5, "
                   "EMISSAO = :E WHERE PEDIDO = :P",
                   {{"S", status}, {"E", QDateTime(QDate(2026, 4, 1), QTime(0, 0))}, {"P", id}});
         f.executa("INSERT INTO PAGAMENTOS (PEDIDO, N_PARCELAS, PRAZO1) VALUES (:P, 1, 30)", {{"P", id}});
@@ -195,6 +196,8 @@ TEST_F(PedidoTela, PedidoAlteradoGravaAoFechar)
     EXPECT_EQ(t.filho<QLineEdit>("edCodigo")->text(), "5");
     EXPECT_EQ(t.filho<QComboBox>("cbFrete")->currentText(), "FOB");
     EXPECT_EQ(t.form->Item, 1);
+    EXPECT_EQ(t.filho<QComboBox>("cbPrazos")->currentText(), "030");
+    EXPECT_EQ(t.filho<QLineEdit>("edPrazo1")->text(), "30");
     auto *obs = t.filho<QPlainTextEdit>("mmObservacao");
     EXPECT_EQ(obs->toPlainText(), "obs antiga");
     t.form->defineIntervaloGravacaoAutomatica(60000);
@@ -205,7 +208,10 @@ TEST_F(PedidoTela, PedidoAlteradoGravaAoFechar)
     EXPECT_EQ(f.valor("SELECT OBS FROM PEDIDOS WHERE PEDIDO = :P", k).toString(), "obs nova");
     EXPECT_TRUE(f.valor("SELECT ALTERACAO FROM PEDIDOS WHERE PEDIDO = :P", k).toDateTime().isValid());
     EXPECT_EQ(f.valor("SELECT USUARIO_ALT FROM PEDIDOS WHERE PEDIDO = :P", k).toInt(), 77);
+    // Loading a cash order keeps its stored terms and discount.
     EXPECT_EQ(f.valor("SELECT PRAZO1 FROM PAGAMENTOS WHERE PEDIDO = :P", k).toInt(), 30);
+    EXPECT_EQ(f.valor("SELECT AVISTA FROM PEDIDOS WHERE PEDIDO = :P", k).toString(), "T");
+    EXPECT_DOUBLE_EQ(f.valor("SELECT DESCONTO_AVISTA FROM PEDIDOS WHERE PEDIDO = :P", k).toDouble(), 3.5);
     EXPECT_EQ(lista.alt, 0);
     EXPECT_EQ(lista.atualizacoes, QList<qint64>{id});
 }
@@ -339,6 +345,58 @@ TEST_F(PedidoTela, GravacaoAutomaticaGuardaOQueFoiDigitado)
     }));
     EXPECT_EQ(f.valor("SELECT STATUS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", id}}).toString(), "Digitado");
     EXPECT_TRUE(gravador.registros().isEmpty());
+    // A commit reaches the disk before the call returns.
+    EXPECT_EQ(f.valor("SELECT MON$FORCED_WRITES FROM MON$DATABASE").toInt(), 1);
+}
+
+struct CasoCliente {
+    const char *nome;
+    const char *codigo;
+    bool encontrado;
+    bool clienteNovo;
+    const char *mensagem;
+};
+
+// The customer handed over by the pickers and the receivables list.
+TEST_F(PedidoTela, ClienteEntregueAoPedido)
+{
+    f.executa("INSERT INTO CLIENTES (CLIENTE, COD_CLIENTE, RAZAO, TRANSPORTADORA) VALUES (8, '000000', "
+              "'CLIENTE NOVO', 30)");
+    const CasoCliente casos[] = {
+        {"registrado", "000077", true, false, ""},
+        {"novo abre o quadro", "000000", true, true, ""},
+        {"inexistente", "999", false, false, "Cliente não encontrado."},
+    };
+    for (const CasoCliente &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        gravador.limpa();
+        Tela t(lista);
+        t.form->defineCliente(caso.codigo);
+        EXPECT_EQ(t.form->Cliente, caso.encontrado ? (QString(caso.codigo) == "000000" ? 8 : 7) : 0);
+        EXPECT_EQ(t.form->xClienteNovo, caso.clienteNovo);
+        EXPECT_EQ(t.filho<QWidget>("sbCliente")->isVisible(), caso.clienteNovo);
+        if (QString(caso.mensagem).isEmpty())
+            EXPECT_TRUE(gravador.registros().isEmpty());
+        else
+            EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, caso.mensagem}}));
+        if (caso.clienteNovo) {
+            // The customer's carrier comes along, stored by its key.
+            EXPECT_EQ(t.filho<QLineEdit>("edTra")->text(), "30");
+            EXPECT_EQ(t.form->Transportadora, 42);
+        }
+        EXPECT_TRUE(t.fecha());
+    }
+}
+
+TEST_F(PedidoTela, TransportadoraDesconhecidaLimpaOCampo)
+{
+    Tela t(lista);
+    t.form->defineTransportadora("30");
+    EXPECT_EQ(t.form->Transportadora, 42);
+    t.form->defineTransportadora("77");
+    EXPECT_EQ(t.form->Transportadora, 0);
+    EXPECT_EQ(t.filho<QLineEdit>("edTra")->text(), "");
+    EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, "Transportadora não encontrada."}}));
 }
 
 TEST_F(PedidoTela, RgLimitadoAoTamanhoDaColuna)
