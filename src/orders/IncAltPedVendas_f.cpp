@@ -504,6 +504,18 @@ void TIncAltPedVendas::ligaSinais()
             imprimePedido()(this, CodigoID);
     });
     atalho(QKeySequence(Qt::Key_Escape), [this] { close(); });
+    atalho(QKeySequence(Qt::Key_F5), [this] {
+        if (QWidget *produtos = formularioAberto(QStringLiteral("ConProdutos")))
+            produtos->close();
+        else
+            abreFormulario(QStringLiteral("ConProdutos"), parentWidget());
+    });
+    atalho(QKeySequence(Qt::Key_PageDown), [this] {
+        if (edProInicial->text().trimmed().isEmpty())
+            edProInicial->setFocus();
+        else
+            btnAdicionar->setFocus();
+    });
 }
 
 bool TIncAltPedVendas::eventFilter(QObject *objeto, QEvent *evento)

@@ -1,6 +1,5 @@
 #include "orders/TelasPedidos.h"
 
-#include "orders/ConPrazos_f.h"
 #include "orders/IncAltPedVendas_f.h"
 #include "shell/Formularios.h"
 

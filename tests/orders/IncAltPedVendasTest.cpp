@@ -2,6 +2,7 @@
 #include "orders/ListaPedidosTeste.h"
 #include "orders/PedidoFixture.h"
 
+#include "common/Banco.h"
 #include "common/Globais.h"
 #include "common/Mensagens.h"
 
@@ -339,10 +340,26 @@ TEST_F(PedidoTela, GravacaoAutomaticaGuardaOQueFoiDigitado)
     f.item(id);
     t.form->recarregaItens();
     QTest::keyClicks(t.filho<QPlainTextEdit>("mmObservacao"), "portao azul");
-    // Committed: another connection (a restarted program) reads it.
-    ASSERT_TRUE(espera([&] {
-        return f.valor("SELECT OBS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", id}}).toString() == "portao azul";
-    }));
+    // Committed: a connection of its own (a restarted program) reads it.
+    const auto obsDeFora = [&] {
+        const QString conexao = "verifica-autosave";
+        Banco::configuraConexao(conexao, f.arquivo(), AmbienteTeste::kUsuarioLocal,
+                                AmbienteTeste::kSenhaLocal);
+        Banco::abre(conexao);
+        QString obs;
+        {
+            Banco::Consulta q(conexao);
+            q.sql({"SELECT OBS FROM PEDIDOS WHERE PEDIDO = :P"});
+            q.param("P", id);
+            q.abre();
+            obs = q.eof() ? QString() : q.textoBlob("OBS");
+            q.fecha();
+        }
+        Banco::removeConexao(conexao);
+        return obs;
+    };
+    ASSERT_TRUE(espera([&] { return obsDeFora() == "portao azul"; }));
+    EXPECT_FALSE(Banco::transacaoAtiva(Banco::kConexaoLocal));
     EXPECT_EQ(f.valor("SELECT STATUS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", id}}).toString(), "Digitado");
     EXPECT_TRUE(gravador.registros().isEmpty());
     // A commit reaches the disk before the call returns.
