@@ -3,10 +3,26 @@
 // cascades, the billing-code split, the net price and the maximum check.
 // Prints wall-clock and thread CPU time of one whole order (on a loaded machine
 // the wall-clock tail is other processes' time slices). Target: under 2 ms.
+//
+// Then the order form on a delivered local file: a changed order of 1 and of N
+// lines opened until painted, against the same statements (header by key,
+// payment row, item grid) read to their last column by a bare program, and
+// closed unchanged.
+#include "common/Banco.h"
+#include "common/FirebirdAmbiente.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
 #include "common/RegrasDistribuidor.h"
+#include "datastore/EsquemaLocal.h"
 #include "orders/CalculoPedido.h"
+#include "orders/IncAltPedVendas_f.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlRecord>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -72,10 +88,196 @@ void mostra(const char *nome, std::vector<double> &tempos)
                 tempos[tempos.size() / 2], tempos.front(), tempos[tempos.size() * 99 / 100], tempos.back());
 }
 
+// The order list as the form reads it: mode, key and the row by key.
+class ListaBench : public QWidget, public ListaPedidos {
+public:
+    ListaBench() { setObjectName(QString::fromLatin1(kTela)); }
+    qint64 pedido = 0;
+    Abertura abertura() const override
+    {
+        return {QStringLiteral("Alt"), QStringLiteral("PEDIDOS"), QStringLiteral("COD_PEDIDO"),
+                QStringLiteral("PEDIDO"), pedido};
+    }
+    void defineModo(const QString &) override {}
+    int janelasInc() const override { return 0; }
+    void defineJanelasInc(int) override {}
+    int janelasAlt() const override { return 1; }
+    void defineJanelasAlt(int) override {}
+    void atualizaNaChave(qint64) override {}
+    std::optional<QVariantMap> linhaPorChave(qint64 chave) const override
+    {
+        Banco::Consulta q(Banco::kConexaoLocal);
+        q.sql({QStringLiteral("SELECT p.*, c.COD_CLIENTE, c.RAZAO AS RazaoCliente"),
+               QStringLiteral("  FROM PEDIDOS p LEFT JOIN CLIENTES c ON c.CLIENTE = p.CLIENTE"),
+               QStringLiteral(" WHERE p.PEDIDO = :P")});
+        q.param(QStringLiteral("P"), chave);
+        q.abre();
+        QVariantMap linha;
+        const QSqlRecord r = q.query().record();
+        for (int i = 0; i < r.count(); ++i)
+            linha.insert(r.fieldName(i), r.value(i));
+        q.fecha();
+        return linha;
+    }
+};
+
+void executa(const QString &sql, const QVariantMap &params = {})
+{
+    Banco::Consulta q(Banco::kConexaoLocal);
+    q.sql({sql});
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.param(it.key(), it.value());
+    q.executa();
+}
+
+qint64 criaPedido(const QString &codigo, int linhas)
+{
+    Banco::Consulta q(Banco::kConexaoLocal);
+    q.sql({QStringLiteral(
+               "INSERT INTO PEDIDOS (COD_PEDIDO, STATUS, TIPO_PEDIDO, CLIENTE, CEP, TIPO_FRETE, EMISSAO)"),
+           QStringLiteral("VALUES (:C, 'Digitado', 'V', 1, '10000', 'CIF', :E) RETURNING PEDIDO")});
+    q.param(QStringLiteral("C"), codigo);
+    q.param(QStringLiteral("E"), QDateTime(QDate(2026, 5, 4), QTime(0, 0)));
+    q.abre();
+    const qint64 id = q.inteiroLongo(QStringLiteral("PEDIDO"));
+    q.fecha();
+    executa(QStringLiteral("INSERT INTO PAGAMENTOS (PEDIDO, N_PARCELAS, PRAZO1) VALUES (:P, 1, 30)"),
+            {{"P", id}});
+    Banco::Transacao t(Banco::kConexaoLocal);
+    t.inicia();
+    for (int i = 0; i < linhas; ++i)
+        executa(
+            QStringLiteral("INSERT INTO PEDIDOS_ITENS (PEDIDO, PRODUTO, QTDE, PRECO, PRECO_LIQUIDO, TABELA) "
+                           "VALUES (:P, :Pr, 2, 10, 9.5, '1')"),
+            {{"P", id}, {"Pr", i + 1}});
+    t.confirma();
+    return id;
+}
+
+// The same statements as the form, every column read.
+double abreNu(qint64 pedido)
+{
+    QElapsedTimer r;
+    r.start();
+    ListaBench lista;
+    lista.pedido = pedido;
+    const auto linha = lista.linhaPorChave(pedido);
+    int lidos = int(linha->size());
+    for (const QString &sql : {QStringLiteral("SELECT p.* FROM PAGAMENTOS p WHERE p.PEDIDO = :P"),
+                               QStringLiteral("SELECT PRODUTO, QTDE, PRECO, PRECO_LIQUIDO FROM PEDIDOS_ITENS "
+                                              "WHERE PEDIDO = :P ORDER BY PEDIDO_ITEM")}) {
+        Banco::Consulta q(Banco::kConexaoLocal);
+        q.sql({sql});
+        q.param(QStringLiteral("P"), pedido);
+        q.abre();
+        const int colunas = q.query().record().count();
+        for (; !q.eof(); q.proximo())
+            for (int c = 0; c < colunas; ++c)
+                lidos += q.query().value(c).isValid() ? 1 : 0;
+        q.fecha();
+    }
+    const double ms = double(r.nsecsElapsed()) / 1e6;
+    return lidos > 0 ? ms : -ms;
+}
+
+struct Tempos {
+    double abre = 0;
+    double fecha = 0;
+};
+
+Tempos abreForm(qint64 pedido)
+{
+    ListaBench lista;
+    lista.pedido = pedido;
+    lista.show();
+    QElapsedTimer r;
+    r.start();
+    auto *form = new TIncAltPedVendas;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    QApplication::processEvents(); // painted
+    Tempos t;
+    t.abre = double(r.nsecsElapsed()) / 1e6;
+    r.restart();
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    t.fecha = double(r.nsecsElapsed()) / 1e6;
+    return t;
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+qint64 versaoLinhas(qint64 pedido)
+{
+    Banco::Consulta q(Banco::kConexaoLocal);
+    q.sql(
+        {QStringLiteral("SELECT (SELECT SUM(RDB$RECORD_VERSION) FROM PEDIDOS WHERE PEDIDO = :P) +"),
+         QStringLiteral(" (SELECT COALESCE(SUM(RDB$RECORD_VERSION), 0) FROM PAGAMENTOS WHERE PEDIDO = :P) +"),
+         QStringLiteral(
+             " (SELECT COALESCE(SUM(RDB$RECORD_VERSION), 0) FROM PEDIDOS_ITENS WHERE PEDIDO = :P) AS V"),
+         QStringLiteral("FROM RDB$DATABASE")});
+    q.param(QStringLiteral("P"), pedido);
+    q.abre();
+    const qint64 v = q.inteiroLongo(QStringLiteral("V"));
+    q.fecha();
+    return v;
+}
+
+int benchFormulario(int n)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("QuillmarCli"));
+    EsquemaLocal::criaArquivoEntregue(arquivo, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    auto &g = Globais::instancia();
+    g.configuracao.localUsuario = QStringLiteral("SYSDBA");
+    g.xSenhaUsuario = QStringLiteral("masterkey");
+    g.xDatabaseLocal = arquivo;
+    g.xDatabaseServidor = arquivo;
+    g.xPastaSistema = pasta.path() + QLatin1Char('/');
+    g.xPastaImagem = pasta.path() + QStringLiteral("/imagem/");
+    g.xCodFat = QStringLiteral("10000");
+    g.criaConexoes();
+    Banco::abre(Banco::kConexaoLocal);
+    Mensagens::defineModoNaoInterativo(true);
+    const qint64 um = criaPedido(QStringLiteral("1"), 1);
+    const qint64 muitos = criaPedido(QStringLiteral("2"), n);
+    const int rodadas = 15;
+    std::printf("order form, changed order opened until painted and closed unchanged (%d runs, medians):\n",
+                rodadas);
+    for (const qint64 pedido : {um, muitos}) {
+        std::vector<double> nu, abre, fecha;
+        abreForm(pedido); // warm-up
+        const qint64 antes = versaoLinhas(pedido);
+        for (int r = 0; r < rodadas; ++r) { // interleaved, so both see the same machine load
+            nu.push_back(abreNu(pedido));
+            const Tempos t = abreForm(pedido);
+            abre.push_back(t.abre);
+            fecha.push_back(t.fecha);
+        }
+        const bool semEscrita = versaoLinhas(pedido) == antes;
+        const double mNu = mediana(nu), mAbre = mediana(abre);
+        std::printf(
+            "  %4d lines: bare statements %.2f ms, form open %.2f ms (ratio %.2f, form's own work %.2f ms),"
+            " close %.2f ms, rows written on close: %s\n",
+            pedido == um ? 1 : n, mNu, mAbre, mAbre / mNu, mAbre - mNu, mediana(fecha),
+            semEscrita ? "none" : "some");
+    }
+    g.encerraConexoes();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    FirebirdAmbiente::prepara(QStringLiteral(QUILLMAR_RUNTIME_DIR));
     const int n = argc > 1 ? std::atoi(argv[1]) : 300;
     const int repeticoes = argc > 2 ? std::atoi(argv[2]) : 2000;
     const std::vector<LinhaBench> linhas = gera(n);
@@ -113,5 +315,10 @@ int main(int argc, char **argv)
     std::printf("  per line: median CPU %.3f us\n", cpu[cpu.size() / 2] / n);
     std::printf("  (checksum %.2f, %d refused lines per run)\n", soma / (repeticoes + 10),
                 recusadas / (repeticoes + 10));
-    return 0;
+    try {
+        return benchFormulario(n);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "bench_pedido: %s\n", e.what());
+        return 1;
+    }
 }

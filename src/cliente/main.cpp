@@ -3,6 +3,7 @@
 // The jobs of LinhaComando (a synchronisation, a document's PDF) run without
 // any window instead, for scheduled runs and installers.
 #include "common/FirebirdAmbiente.h"
+#include "common/Mensagens.h"
 #include "login/Acesso_f.h"
 #include "platform/Maquina.h"
 #include "shell/LinhaComando.h"
@@ -23,8 +24,14 @@
 #include "sync/TelasSync.h"
 #define QUILLMAR_TELAS_SYNC
 #endif
+#if __has_include("orders/TelasPedidos.h")
+#include "orders/IncAltPedVendas_f.h"
+#include "orders/TelasPedidos.h"
+#define QUILLMAR_TELAS_PEDIDOS
+#endif
 #if __has_include("ordermgmt/PdfPedido.h")
 #include "ordermgmt/PdfPedido.h"
+#include "ordermgmt/QrpPedVenda01_f.h"
 #define QUILLMAR_PDF_PEDIDO
 #endif
 #if __has_include("receivables/TelasRecebiveis.h")
@@ -33,6 +40,25 @@
 #endif
 
 namespace {
+
+#if defined(QUILLMAR_TELAS_PEDIDOS) && defined(QUILLMAR_PDF_PEDIDO)
+// The order form hands its closed order's PDF and its Ctrl+P to the reports.
+void ligaPedidoAosRelatorios()
+{
+    TIncAltPedVendas::defineGeraPdfPedido([](qint64 pedido, const QString &codigo, const QString &tipo) {
+        const PdfPedido::ResultadoPdf r = PdfPedido::GeraPdfPedido(static_cast<int>(pedido), codigo, tipo);
+        if (!r.ok())
+            Mensagens::erro(r.erro);
+    });
+    TIncAltPedVendas::defineImprimePedido([](QWidget *dono, qint64 pedido) {
+        const ResultadoRelatorio r = imprimePedido(static_cast<int>(pedido), dono);
+        if (r.situacao == ResultadoRelatorio::Situacao::NaoLocalizado)
+            Mensagens::informacao(r.mensagem);
+        else if (r.situacao == ResultadoRelatorio::Situacao::Falhou)
+            Mensagens::erro(r.mensagem);
+    });
+}
+#endif
 
 void escreveErro(const QString &texto)
 {
@@ -82,6 +108,12 @@ int main(int argc, char *argv[])
 #endif
 #ifdef QUILLMAR_TELAS_RECEBIVEIS
     registraTelasRecebiveis();
+#endif
+#ifdef QUILLMAR_TELAS_PEDIDOS
+    registraTelasPedidos();
+#endif
+#if defined(QUILLMAR_TELAS_PEDIDOS) && defined(QUILLMAR_PDF_PEDIDO)
+    ligaPedidoAosRelatorios();
 #endif
     switch (linha.tarefa) {
     case LinhaComando::Tarefa::Atualizar:

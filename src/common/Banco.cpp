@@ -234,6 +234,10 @@ void Consulta::abre()
         lancaErro();
     }
     m_ativa = true;
+    m_indices.clear();
+    const QSqlRecord registro = m_query.record();
+    for (int i = registro.count() - 1; i >= 0; --i) // the first of two equal names wins
+        m_indices.insert(registro.fieldName(i).toUpper(), i);
     m_temLinha = m_query.next();
     m_leuAlguma = m_temLinha;
 }
@@ -286,8 +290,7 @@ QVariant Consulta::campo(const QString &nome) const
 {
     if (eof())
         throw ErroSistema(QStringLiteral("Não há registro para ler o campo %1.").arg(nome));
-    const QSqlRecord registro = m_query.record();
-    const int indice = registro.indexOf(nome);
+    const int indice = m_indices.value(nome.toUpper(), -1);
     if (indice < 0)
         throw ErroSistema(QStringLiteral("Campo não encontrado: %1").arg(nome));
     return m_query.value(indice);

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -103,6 +104,9 @@ private:
     bool m_ativa = false;
     bool m_temLinha = false;
     bool m_leuAlguma = false;
+    // Field positions of the open result: the driver's record() asks the
+    // system tables again on every call.
+    QHash<QString, int> m_indices;
 };
 
 // A statement with positional parameters ("?"), for the loops that copy a

@@ -226,9 +226,14 @@ QString VerificaCodigo(const QString &tabela, const QString &coluna, const QStri
             QStringLiteral(" WHERE ") + coluna + QStringLiteral(" = :Codigo")});
     qr.param(QStringLiteral("Codigo"), codigo);
     qr.abre();
+    // Every row with the code counts: the caller's own row may come first.
     QString resultado = QStringLiteral("F");
-    if (!qr.eof() && qr.inteiro(QStringLiteral("Campo")) != id)
-        resultado = QStringLiteral("T");
+    for (; !qr.eof(); qr.proximo()) {
+        if (qr.inteiro(QStringLiteral("Campo")) != id) {
+            resultado = QStringLiteral("T");
+            break;
+        }
+    }
     qr.fecha();
     return resultado;
 }

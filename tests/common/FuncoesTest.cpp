@@ -157,6 +157,10 @@ TEST_F(RotinasCompartilhadas, VerificaCodigoDizSeOCodigoEDeOutraLinha)
     EXPECT_EQ(VerificaCodigo("PEDIDOS", "COD_PEDIDO", "000777", id + 1), "T");
     EXPECT_EQ(VerificaCodigo("PEDIDOS", "COD_PEDIDO", "000999", id), "F");
     EXPECT_EQ(VerificaCodigo("PEDIDOS", "COD_PEDIDO", "' OR 1=1", id + 1), "F"); // a value, never SQL
+    // A second row with the same code is found whichever row comes first.
+    const int outro = InsereCodigoInterno("PEDIDOS", "COD_PEDIDO", "000777");
+    EXPECT_EQ(VerificaCodigo("PEDIDOS", "COD_PEDIDO", "000777", id), "T");
+    EXPECT_EQ(VerificaCodigo("PEDIDOS", "COD_PEDIDO", "000777", outro), "T");
 }
 
 struct CasoPreco {

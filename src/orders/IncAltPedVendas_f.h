@@ -1,0 +1,216 @@
+#pragma once
+
+#include "orders/GravaPedido.h"
+#include "shell/Interfaces.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStandardItemModel;
+class QStatusBar;
+class QTableView;
+class QTimer;
+class QToolButton;
+
+// The order form: one order (new or changed) with its header, payment fields
+// and items. Other screens reach it through EntradaPedido.
+class TIncAltPedVendas : public QWidget, public EntradaPedido {
+    Q_OBJECT
+public:
+    explicit TIncAltPedVendas(QWidget *dono = nullptr);
+    ~TIncAltPedVendas() override;
+
+    // EntradaPedido
+    QString codigoFaturamento() const override;
+    void focaCodigoFaturamento() override;
+    void adicionaProduto(const QString &codProduto, double quantidade) override;
+    void defineCliente(const QString &codCliente) override;
+    void defineTransportadora(const QString &codTransportadora) override;
+    qint64 documento() const override { return CodigoID; }
+
+    // Services other libraries install: the order's PDF file, the upload of
+    // a saved order (true when it was sent) and the printed order.
+    using GeracaoPdf =
+        std::function<void(qint64 pedido, const QString &codPedido, const QString &tipoDocumento)>;
+    using EnvioPedido = std::function<bool(qint64 pedido)>;
+    using ImpressaoPedido = std::function<void(QWidget *dono, qint64 pedido)>;
+    static void defineGeraPdfPedido(GeracaoPdf gera);
+    static void defineEnviaPedido(EnvioPedido envia);
+    static void defineImprimePedido(ImpressaoPedido imprime);
+
+    // Seconds of quiet after a change before the typed header is stored.
+    void defineIntervaloGravacaoAutomatica(int ms);
+
+    // Form state.
+    QString IncAlt;
+    QString Tabela;
+    QString Campo;
+    QString CampoID;
+    qint64 CodigoID = 0;
+    qint64 CodigoIDSrv = 0;
+    int Cliente = 0;
+    int Representante = 0;
+    int Transportadora = 0;
+    int CondicaoPgto = 0;
+    int TipoPgto = 0;
+    int PlanoConta = 0;
+    QString xEmailCliente;
+    QString xchbCotacao;
+    QString xchbRetira;
+    QString xchbPicado;
+    QString xchbComplemento;
+    bool xClienteNovo = false;
+    bool xTagAVISTA = false;
+    bool xOnClose = false;
+    int Item = 0;
+    QString xPrazos;
+    double xDesconto = 0;
+    double TotalGeral = 0;
+
+    QString status() const;
+
+public slots:
+    void edCodigoChange();
+    void CtrlSSalvar();
+    void lbCtrlSClick();
+    void edCodigoExit();
+    void meEmissaoExit();
+    void edCliExit();
+    void edTraExit();
+    void edUFExit();
+    void CarregaUFs();
+    void lbClienteClick();
+    void AtivarClick();
+    void SpeedButton4Click();
+    // Item entry; filled by the item-entry work.
+    void edProInicialExit();
+    void aeQtdeExit();
+    void btnAdicionarClick();
+    // Reads the order's items again (count and total).
+    void recarregaItens();
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+    void changeEvent(QEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void montaTela();
+    void ligaSinais();
+    void abrePedido();
+    void abreInclusao();
+    void abreAlteracao(const QVariantMap &linha);
+    void abreNenhum();
+    bool numeraPedido();
+    void validaCodigoFaturamento();
+    void aplicaStatus(const QString &status);
+    void atualizaIncluir();
+    void mostraClienteNovo(bool aberto);
+    void limpaClienteNovo();
+    void preencheClienteNovo(const QVariantMap &linha);
+    void alternaPessoa();
+    void marcaAlterado();
+    void gravacaoAutomatica();
+    bool gravaPedido(bool mostraErro);
+    CabecalhoPedido cabecalho() const;
+    PagamentoPedido pagamento() const;
+    void resetaParaNovo();
+    void atualizaLista();
+    bool executaFechamento();
+    void encerraNoFimDoPrograma();
+    QString textoEmissao() const;
+
+    // Header
+    QLineEdit *edCodigo = nullptr;
+    QLabel *lbStatus = nullptr;
+    QLabel *lb3dStatus = nullptr;
+    QLineEdit *meEmissao = nullptr;
+    QLabel *lbCliente = nullptr;
+    QLineEdit *edCli = nullptr;
+    QComboBox *cbCli = nullptr;
+    QToolButton *SpeedButton2 = nullptr;
+    QLineEdit *edCodFat = nullptr;
+    QCheckBox *chbCotacao = nullptr;
+    QCheckBox *chbComplemento = nullptr;
+    QCheckBox *chbRetira = nullptr;
+    QCheckBox *chbPicado = nullptr;
+    QCheckBox *chbEmailEnviado = nullptr;
+    QLineEdit *edTra = nullptr;
+    QComboBox *cbTra = nullptr;
+    QToolButton *SpeedButton4 = nullptr;
+    QComboBox *cbRep = nullptr;
+    QComboBox *cbFrete = nullptr;
+    QPlainTextEdit *mmObservacao = nullptr;
+    // New customer
+    QFrame *sbCliente = nullptr;
+    QComboBox *cbFisJur = nullptr;
+    QLineEdit *edRazao = nullptr;
+    QLineEdit *edEndereco = nullptr;
+    QLineEdit *edNumero = nullptr;
+    QLineEdit *edBairro = nullptr;
+    QLineEdit *meCep = nullptr;
+    QLineEdit *edCidade = nullptr;
+    QLineEdit *edUF = nullptr;
+    QComboBox *cbUF = nullptr;
+    QLineEdit *meFone1 = nullptr;
+    QLineEdit *meFax = nullptr;
+    QLineEdit *edEmail = nullptr;
+    QLineEdit *edHomePage = nullptr;
+    QFrame *pJuridica = nullptr;
+    QLineEdit *meCNPJ = nullptr;
+    QLineEdit *edInsc_Estadual = nullptr;
+    QFrame *pFisica = nullptr;
+    QLineEdit *edRG = nullptr;
+    QLineEdit *meCPF = nullptr;
+    // Payment
+    QCheckBox *chbAVista = nullptr;
+    QComboBox *cbPrazos = nullptr;
+    QLabel *lbDesconto = nullptr;
+    QLineEdit *edNParcelas = nullptr;
+    QLineEdit *EdNParcelasOS = nullptr;
+    std::array<QLineEdit *, 20> edPrazo{};
+    std::array<QLineEdit *, 20> edPrazoOS{};
+    // Items
+    QLineEdit *edProInicial = nullptr;
+    QLineEdit *aeQtde = nullptr;
+    QPushButton *btnAdicionar = nullptr;
+    QTableView *cdGrid1 = nullptr;
+    QStandardItemModel *m_itens = nullptr;
+    QLabel *lbQtde = nullptr;
+    QLabel *lbDisponivel = nullptr;
+    // Commands
+    QLabel *lbCtrlS = nullptr;
+    QLabel *lbSalvar = nullptr;
+    QLabel *lbCtrlI = nullptr;
+    QLabel *lbIncluir = nullptr;
+    QLabel *lbCtrlE = nullptr;
+    QLabel *lbExcluir = nullptr;
+    QLabel *lbCtrlA = nullptr;
+    QLabel *lbAtivar = nullptr;
+    QPushButton *btIncluiPedido = nullptr;
+    QPushButton *BTExcluirItem = nullptr;
+    QPushButton *btAtuPre = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+
+    QTimer *m_gravacao = nullptr;
+    QPointer<QWidget> m_filTransportadoras;
+    QString m_status;
+    bool m_abriu = false;
+    bool m_carregando = false;
+    bool m_alterado = false;
+    bool m_fechado = false;
+    bool m_codigoValido = false;
+    bool m_ufsCarregadas = false;
+};

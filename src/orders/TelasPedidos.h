@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the order screens with the form registry.
+void registraTelasPedidos();

@@ -1,0 +1,425 @@
+#include "orders/IncAltPedVendas_f.h"
+#include "orders/ListaPedidosTeste.h"
+#include "orders/PedidoFixture.h"
+
+#include "common/Banco.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Mensagens::Registro;
+using Mensagens::Tipo;
+
+bool espera(const std::function<bool()> &condicao, int ms = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condicao()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void liberaFechados()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A form opened the way the registry opens it: freed when it closes.
+class Tela {
+public:
+    explicit Tela(ListaPedidosTeste &lista)
+        : m_lista(lista)
+    {
+        form = new TIncAltPedVendas;
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->defineIntervaloGravacaoAutomatica(30);
+        form->show();
+        form->activateWindow();
+        espera([this] { return form && form->isActiveWindow(); }, 2000);
+    }
+    ~Tela()
+    {
+        if (form)
+            delete form.data();
+    }
+    template <class T>
+    T *filho(const char *nome) const
+    {
+        return form->findChild<T *>(QString::fromLatin1(nome));
+    }
+    bool fecha()
+    {
+        const bool fechou = form->close();
+        liberaFechados();
+        return fechou;
+    }
+    QPointer<TIncAltPedVendas> form;
+
+private:
+    ListaPedidosTeste &m_lista;
+};
+
+class PedidoTela : public ::testing::Test {
+protected:
+    void SetUp() override { lista.show(); }
+    void TearDown() override
+    {
+        TIncAltPedVendas::defineGeraPdfPedido({});
+        TIncAltPedVendas::defineEnviaPedido({});
+    }
+
+    qint64 pedidoGravado(const QString &codigo, const QString &status)
+    {
+        const qint64 id = f.novoPedido(codigo);
+        f.executa("UPDATE PEDIDOS SET STATUS = :S, TIPO_PEDIDO = 'V', CLIENTE = 7, REPRESENTANTE = 5, "
+                  "TRANSPORTADORA = 41, CEP = '10000', TIPO_FRETE = 'FOB', OBS = 'obs antiga', AVISTA = 'T', "
+                  "DESCONTO_AVISTA = 3.5, "
+                  "EMISSAO = :E WHERE PEDIDO = :P",
+                  {{"S", status}, {"E", QDateTime(QDate(2026, 4, 1), QTime(0, 0))}, {"P", id}});
+        f.executa("INSERT INTO PAGAMENTOS (PEDIDO, N_PARCELAS, PRAZO1) VALUES (:P, 1, 30)", {{"P", id}});
+        f.item(id);
+        return id;
+    }
+    void abreAlteracao(qint64 id)
+    {
+        lista.a.incAlt = "Alt";
+        lista.a.codigoId = id;
+    }
+    QVariant versao(const QString &tabela, qint64 id)
+    {
+        return f.valor("SELECT MAX(RDB$RECORD_VERSION) FROM " + tabela + " WHERE PEDIDO = :P", {{"P", id}});
+    }
+    int conta(const QString &tabela, qint64 id)
+    {
+        return f.valor("SELECT COUNT(*) FROM " + tabela + " WHERE PEDIDO = :P", {{"P", id}}).toInt();
+    }
+
+    PedidoFixture f;
+    Mensagens::Gravador gravador;
+    ListaPedidosTeste lista;
+};
+
+TEST_F(PedidoTela, NovoPedidoFechadoVazioNaoDeixaLinha)
+{
+    Tela t(lista);
+    const qint64 id = t.form->CodigoID;
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(t.filho<QLineEdit>("edCodigo")->text(), "1");
+    EXPECT_EQ(conta("PEDIDOS", id), 1);
+    EXPECT_EQ(t.filho<QComboBox>("cbCli")->currentText(), "AUTO PECAS MODELO LTDA");
+    // The customer names carrier "12"; the order keeps that carrier's key.
+    EXPECT_EQ(t.form->Transportadora, 41);
+    EXPECT_FALSE(t.filho<QPushButton>("btIncluiPedido")->isEnabled());
+    EXPECT_TRUE(t.filho<QPushButton>("btnAdicionar")->isEnabled());
+    lista.inc = 1;
+    EXPECT_TRUE(t.fecha());
+    EXPECT_EQ(conta("PEDIDOS", id), 0);
+    EXPECT_EQ(lista.inc, 0);
+    EXPECT_TRUE(gravador.registros().isEmpty());
+}
+
+// An item added (header and payment row saved) and deleted again: closing
+// leaves no trace of the order.
+TEST_F(PedidoTela, ItemIncluidoEExcluidoNaoDeixaNada)
+{
+    Tela t(lista);
+    const qint64 id = t.form->CodigoID;
+    f.item(id);
+    t.form->recarregaItens();
+    QTest::keyClicks(t.filho<QPlainTextEdit>("mmObservacao"), "ligar antes");
+    ASSERT_TRUE(espera([&] { return conta("PAGAMENTOS", id) == 1; }));
+    f.executa("DELETE FROM PEDIDOS_ITENS WHERE PEDIDO = :P", {{"P", id}});
+    t.form->recarregaItens();
+    EXPECT_TRUE(t.fecha());
+    EXPECT_EQ(conta("PEDIDOS", id), 0);
+    EXPECT_EQ(conta("PAGAMENTOS", id), 0);
+    EXPECT_EQ(conta("PEDIDOS_ITENS", id), 0);
+}
+
+// The observation typed after the last item is saved before the PDF is asked
+// for, and the PDF is asked for the order that was on screen.
+TEST_F(PedidoTela, NovoPedidoComItensGravaAntesDoPdf)
+{
+    QString obsNoPdf;
+    qint64 pedidoPdf = 0;
+    QString codigoPdf, tipoPdf;
+    TIncAltPedVendas::defineGeraPdfPedido([&](qint64 pedido, const QString &codigo, const QString &tipo) {
+        pedidoPdf = pedido;
+        codigoPdf = codigo;
+        tipoPdf = tipo;
+        obsNoPdf = f.valor("SELECT OBS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", pedido}}).toString();
+    });
+    Tela t(lista);
+    const qint64 id = t.form->CodigoID;
+    f.item(id);
+    t.form->recarregaItens();
+    t.filho<QCheckBox>("chbComplemento")->click();
+    t.form->defineIntervaloGravacaoAutomatica(60000);
+    QTest::keyClicks(t.filho<QPlainTextEdit>("mmObservacao"), "entregar sexta");
+    EXPECT_TRUE(t.fecha());
+    EXPECT_EQ(f.valor("SELECT STATUS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", id}}).toString(), "Digitado");
+    EXPECT_EQ(f.valor("SELECT TIPO_PEDIDO FROM PEDIDOS WHERE PEDIDO = :P", {{"P", id}}).toString(), "V");
+    EXPECT_EQ(obsNoPdf, "entregar sexta");
+    EXPECT_EQ(pedidoPdf, id);
+    EXPECT_EQ(codigoPdf, "1");
+    EXPECT_EQ(tipoPdf, "Complemento");
+    EXPECT_EQ(conta("PAGAMENTOS", id), 1);
+    EXPECT_TRUE(gravador.registros().isEmpty());
+}
+
+TEST_F(PedidoTela, PedidoAlteradoGravaAoFechar)
+{
+    const qint64 id = pedidoGravado("5", "Digitado");
+    abreAlteracao(id);
+    lista.alt = 1;
+    Tela t(lista);
+    EXPECT_EQ(t.form->CodigoID, id);
+    EXPECT_EQ(t.filho<QLineEdit>("edCodigo")->text(), "5");
+    EXPECT_EQ(t.filho<QComboBox>("cbFrete")->currentText(), "FOB");
+    EXPECT_EQ(t.form->Item, 1);
+    EXPECT_EQ(t.filho<QComboBox>("cbPrazos")->currentText(), "030");
+    EXPECT_EQ(t.filho<QLineEdit>("edPrazo1")->text(), "30");
+    auto *obs = t.filho<QPlainTextEdit>("mmObservacao");
+    EXPECT_EQ(obs->toPlainText(), "obs antiga");
+    t.form->defineIntervaloGravacaoAutomatica(60000);
+    obs->selectAll();
+    QTest::keyClicks(obs, "obs nova");
+    EXPECT_TRUE(t.fecha());
+    const QVariantMap k{{"P", id}};
+    EXPECT_EQ(f.valor("SELECT OBS FROM PEDIDOS WHERE PEDIDO = :P", k).toString(), "obs nova");
+    EXPECT_TRUE(f.valor("SELECT ALTERACAO FROM PEDIDOS WHERE PEDIDO = :P", k).toDateTime().isValid());
+    EXPECT_EQ(f.valor("SELECT USUARIO_ALT FROM PEDIDOS WHERE PEDIDO = :P", k).toInt(), 77);
+    // Loading a cash order keeps its stored terms and discount.
+    EXPECT_EQ(f.valor("SELECT PRAZO1 FROM PAGAMENTOS WHERE PEDIDO = :P", k).toInt(), 30);
+    EXPECT_EQ(f.valor("SELECT AVISTA FROM PEDIDOS WHERE PEDIDO = :P", k).toString(), "T");
+    EXPECT_DOUBLE_EQ(f.valor("SELECT DESCONTO_AVISTA FROM PEDIDOS WHERE PEDIDO = :P", k).toDouble(), 3.5);
+    EXPECT_EQ(lista.alt, 0);
+    EXPECT_EQ(lista.atualizacoes, QList<qint64>{id});
+}
+
+// Opening and closing an order without touching it writes nothing; neither
+// does closing a sent order after a change.
+TEST_F(PedidoTela, SoAbrirOuEnviadoNaoRegrava)
+{
+    for (const char *status : {"Digitado", "Enviado", "Faturado", "Cancelado"}) {
+        SCOPED_TRACE(status);
+        const qint64 id = pedidoGravado(QString::number(qHash(QString(status)) % 1000), status);
+        const QVariant antesPedido = versao("PEDIDOS", id);
+        const QVariant antesPagamento = versao("PAGAMENTOS", id);
+        abreAlteracao(id);
+        Tela t(lista);
+        if (QString(status) == "Enviado")
+            QTest::keyClicks(t.filho<QPlainTextEdit>("mmObservacao"), " mudou");
+        EXPECT_TRUE(t.fecha());
+        EXPECT_EQ(versao("PEDIDOS", id), antesPedido);
+        EXPECT_EQ(versao("PAGAMENTOS", id), antesPagamento);
+        EXPECT_EQ(f.valor("SELECT OBS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", id}}).toString(), "obs antiga");
+    }
+}
+
+// The list may stand on another order by now: only the one on screen changes.
+TEST_F(PedidoTela, AtivarMudaSoOPedidoNaTela)
+{
+    const qint64 naTela = pedidoGravado("5", "Cancelado");
+    const qint64 outro = pedidoGravado("6", "Cancelado");
+    f.executa("UPDATE PEDIDOS SET MOTIVO_CANCEL = 'desistiu', CANCELADO = :C",
+              {{"C", QDateTime(QDate(2026, 4, 2), QTime(9, 0))}});
+    abreAlteracao(naTela);
+    Tela t(lista);
+    lista.a.codigoId = outro;
+    gravador.responde(true);
+    QTest::keyClick(t.form, Qt::Key_A, Qt::ControlModifier);
+    liberaFechados();
+    EXPECT_FALSE(t.form);
+    EXPECT_EQ(f.valor("SELECT STATUS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", naTela}}).toString(),
+              "Liberado");
+    EXPECT_TRUE(f.valor("SELECT MOTIVO_CANCEL FROM PEDIDOS WHERE PEDIDO = :P", {{"P", naTela}}).isNull());
+    EXPECT_EQ(f.valor("SELECT STATUS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", outro}}).toString(),
+              "Cancelado");
+    EXPECT_EQ(f.valor("SELECT MOTIVO_CANCEL FROM PEDIDOS WHERE PEDIDO = :P", {{"P", outro}}).toString(),
+              "desistiu");
+    EXPECT_EQ(gravador.registros(),
+              (QList<Registro>{{Tipo::Confirmacao, "Confirma alteração do Status 'Cancelado' p/ 'Liberado'"},
+                               {Tipo::Informacao, "Operação executada com sucesso!"}}));
+    EXPECT_TRUE(lista.atualizacoes.contains(naTela));
+}
+
+TEST_F(PedidoTela, AtivarSoParaCancelado)
+{
+    const qint64 id = pedidoGravado("5", "Digitado");
+    abreAlteracao(id);
+    Tela t(lista);
+    QTest::keyClick(t.form, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(t.form);
+    EXPECT_TRUE(gravador.registros().isEmpty());
+    EXPECT_EQ(f.valor("SELECT STATUS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", id}}).toString(), "Digitado");
+}
+
+// A lower-case code among type "V" orders makes the numbering fail: no order
+// is started and nothing can be added or saved.
+TEST_F(PedidoTela, NumeracaoFalhaNaoComecaPedido)
+{
+    pedidoGravado("12k", "Digitado");
+    const int antes = f.valor("SELECT COUNT(*) FROM PEDIDOS").toInt();
+    Tela t(lista);
+    EXPECT_EQ(t.form->CodigoID, 0);
+    EXPECT_EQ(f.valor("SELECT COUNT(*) FROM PEDIDOS").toInt(), antes);
+    EXPECT_FALSE(t.filho<QPushButton>("btnAdicionar")->isEnabled());
+    EXPECT_FALSE(t.filho<QPushButton>("btIncluiPedido")->isEnabled());
+    EXPECT_EQ(gravador.registros(),
+              (QList<Registro>{{Tipo::Erro, "Ocorreu um erro ao verificar o Maior Código."},
+                               {Tipo::Informacao, Mensagens::kSuporte}}));
+    gravador.limpa();
+    EXPECT_TRUE(t.fecha());
+    EXPECT_EQ(f.valor("SELECT COUNT(*) FROM PEDIDOS").toInt(), antes);
+    EXPECT_TRUE(gravador.registros().isEmpty());
+}
+
+// A program killed with an empty new order open left a row holding only a
+// code; the next order takes that number again and saves.
+TEST_F(PedidoTela, PedidoAbandonadoNaoBloqueiaONumero)
+{
+    pedidoGravado("1", "Digitado");
+    const qint64 abandonado = f.novoPedido("2");
+    f.executa("INSERT INTO PAGAMENTOS (PEDIDO, N_PARCELAS) VALUES (:P, 1)", {{"P", abandonado}});
+    Tela t(lista);
+    EXPECT_EQ(conta("PEDIDOS", abandonado), 0);
+    EXPECT_EQ(conta("PAGAMENTOS", abandonado), 0);
+    EXPECT_EQ(t.filho<QLineEdit>("edCodigo")->text(), "2");
+    EXPECT_EQ(f.valor("SELECT COUNT(*) FROM PEDIDOS WHERE COD_PEDIDO = '2'").toInt(), 1);
+}
+
+// The program ends while the form is open (its owner dies without closing
+// it): the closing rules still run.
+TEST_F(PedidoTela, FimDoProgramaAplicaRegrasDeFechamento)
+{
+    auto *dono = new QWidget;
+    auto *form = new TIncAltPedVendas(dono);
+    form->show();
+    const qint64 vazio = form->CodigoID;
+    ASSERT_GT(vazio, 0);
+    delete dono;
+    EXPECT_EQ(conta("PEDIDOS", vazio), 0);
+}
+
+TEST_F(PedidoTela, CodigoFaturamentoInvalidoAvisaUmaVez)
+{
+    Globais::instancia().xCodFat = "12345";
+    Tela t(lista);
+    EXPECT_GT(t.form->CodigoID, 0);
+    EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, "Codigo inválido"}}));
+    EXPECT_FALSE(t.filho<QPushButton>("btnAdicionar")->isEnabled());
+    EXPECT_TRUE(t.fecha());
+    EXPECT_EQ(gravador.registros().size(), 1);
+}
+
+TEST_F(PedidoTela, GravacaoAutomaticaGuardaOQueFoiDigitado)
+{
+    Tela t(lista);
+    const qint64 id = t.form->CodigoID;
+    f.item(id);
+    t.form->recarregaItens();
+    QTest::keyClicks(t.filho<QPlainTextEdit>("mmObservacao"), "portao azul");
+    // Committed: a connection of its own (a restarted program) reads it.
+    const auto obsDeFora = [&] {
+        const QString conexao = "verifica-autosave";
+        Banco::configuraConexao(conexao, f.arquivo(), AmbienteTeste::kUsuarioLocal,
+                                AmbienteTeste::kSenhaLocal);
+        Banco::abre(conexao);
+        QString obs;
+        {
+            Banco::Consulta q(conexao);
+            q.sql({"SELECT OBS FROM PEDIDOS WHERE PEDIDO = :P"});
+            q.param("P", id);
+            q.abre();
+            obs = q.eof() ? QString() : q.textoBlob("OBS");
+            q.fecha();
+        }
+        Banco::removeConexao(conexao);
+        return obs;
+    };
+    ASSERT_TRUE(espera([&] { return obsDeFora() == "portao azul"; }));
+    EXPECT_FALSE(Banco::transacaoAtiva(Banco::kConexaoLocal));
+    EXPECT_EQ(f.valor("SELECT STATUS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", id}}).toString(), "Digitado");
+    EXPECT_TRUE(gravador.registros().isEmpty());
+    // A commit reaches the disk before the call returns.
+    EXPECT_EQ(f.valor("SELECT MON$FORCED_WRITES FROM MON$DATABASE").toInt(), 1);
+}
+
+struct CasoCliente {
+    const char *nome;
+    const char *codigo;
+    bool encontrado;
+    bool clienteNovo;
+    const char *mensagem;
+};
+
+// The customer handed over by the pickers and the receivables list.
+TEST_F(PedidoTela, ClienteEntregueAoPedido)
+{
+    f.executa("INSERT INTO CLIENTES (CLIENTE, COD_CLIENTE, RAZAO, TRANSPORTADORA) VALUES (8, '000000', "
+              "'CLIENTE NOVO', 30)");
+    const CasoCliente casos[] = {
+        {"registrado", "000077", true, false, ""},
+        {"novo abre o quadro", "000000", true, true, ""},
+        {"inexistente", "999", false, false, "Cliente não encontrado."},
+    };
+    for (const CasoCliente &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        gravador.limpa();
+        Tela t(lista);
+        t.form->defineCliente(caso.codigo);
+        EXPECT_EQ(t.form->Cliente, caso.encontrado ? (QString(caso.codigo) == "000000" ? 8 : 7) : 0);
+        EXPECT_EQ(t.form->xClienteNovo, caso.clienteNovo);
+        EXPECT_EQ(t.filho<QWidget>("sbCliente")->isVisible(), caso.clienteNovo);
+        if (QString(caso.mensagem).isEmpty())
+            EXPECT_TRUE(gravador.registros().isEmpty());
+        else
+            EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, caso.mensagem}}));
+        if (caso.clienteNovo) {
+            // The customer's carrier comes along, stored by its key.
+            EXPECT_EQ(t.filho<QLineEdit>("edTra")->text(), "30");
+            EXPECT_EQ(t.form->Transportadora, 42);
+        }
+        EXPECT_TRUE(t.fecha());
+    }
+}
+
+TEST_F(PedidoTela, TransportadoraDesconhecidaLimpaOCampo)
+{
+    Tela t(lista);
+    t.form->defineTransportadora("30");
+    EXPECT_EQ(t.form->Transportadora, 42);
+    t.form->defineTransportadora("77");
+    EXPECT_EQ(t.form->Transportadora, 0);
+    EXPECT_EQ(t.filho<QLineEdit>("edTra")->text(), "");
+    EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, "Transportadora não encontrada."}}));
+}
+
+TEST_F(PedidoTela, RgLimitadoAoTamanhoDaColuna)
+{
+    Tela t(lista);
+    EXPECT_EQ(t.filho<QLineEdit>("edRG")->maxLength(), 19);
+}
+
+} // namespace

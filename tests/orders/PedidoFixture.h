@@ -1,0 +1,44 @@
+#pragma once
+
+#include "support/AmbienteTeste.h"
+
+#include "common/Mensagens.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace Mensagens {
+inline void PrintTo(const Registro &r, std::ostream *os)
+{
+    *os << nomeTipo(r.tipo).toStdString() << ": " << r.texto.toStdString();
+}
+} // namespace Mensagens
+
+// A delivered local file opened through the globals, with the logged-in
+// customer, its representative, two carriers and the states.
+class PedidoFixture {
+public:
+    explicit PedidoFixture(const QString &empresa = QStringLiteral("DUNAVEL"), bool comServidor = false);
+    ~PedidoFixture();
+
+    QString pasta() const { return m_pasta.caminho(); }
+    QString arquivo() const { return m_pasta.caminho("QuillmarCli"); }
+    void executa(const QString &sql, const QVariantMap &params = {});
+    void noServidor(const QString &sql, const QVariantMap &params = {});
+    QVariant valor(const QString &sql, const QVariantMap &params = {});
+    // A bare order row with this code; returns its key.
+    qint64 novoPedido(const QString &codigo);
+    // An item row of the order (enough for the form to count it).
+    void item(qint64 pedido, int produto = 1, double preco = 10);
+
+private:
+    AmbienteTeste::Pasta m_pasta;
+};
