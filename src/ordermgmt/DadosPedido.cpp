@@ -87,7 +87,7 @@ QStringList sqlPagamentos()
 
 namespace {
 
-void leParcelas(int pedido, CabecalhoPedido &c)
+void leParcelas(int pedido, CabecalhoImpressao &c)
 {
     Banco::Consulta qr(Banco::kConexaoLocal);
     qr.sql(sqlPagamentos());
@@ -113,7 +113,7 @@ void leParcelas(int pedido, CabecalhoPedido &c)
 std::optional<DadosPedido> le(int pedido)
 {
     DadosPedido dados;
-    CabecalhoPedido &c = dados.cabecalho;
+    CabecalhoImpressao &c = dados.cabecalho;
     {
         Banco::Consulta qr(Banco::kConexaoLocal);
         qr.sql(sqlCabecalho());

@@ -9,7 +9,7 @@
 
 // One document (order, quotation or complement) as its report prints it,
 // read from the local database.
-struct CabecalhoPedido {
+struct CabecalhoImpressao {
     int pedido = 0;
     QString codigo; // COD_PEDIDO
     QString tipo;   // "Pedido", "Cotação" or "Complemento"
@@ -35,7 +35,7 @@ struct ItemPedido {
 };
 
 struct DadosPedido {
-    CabecalhoPedido cabecalho;
+    CabecalhoImpressao cabecalho;
     QVector<ItemPedido> itens;
 };
 

@@ -99,7 +99,7 @@ void TQrpPedVenda01::defineTitulo(const QString &titulo)
 
 void TQrpPedVenda01::monta()
 {
-    const CabecalhoPedido &c = m_dados.cabecalho;
+    const CabecalhoImpressao &c = m_dados.cabecalho;
     const InfoDocumento info = m_relatorio.info;
     Relatorio r;
     r.tamanho = QPageSize::A4;

@@ -29,7 +29,7 @@ public:
     void carrega(const DadosPedido &dados);
 
     int CodigoID() const { return m_dados.cabecalho.pedido; }
-    const CabecalhoPedido &cabecalho() const { return m_dados.cabecalho; }
+    const CabecalhoImpressao &cabecalho() const { return m_dados.cabecalho; }
     QString xTipoDocumento() const { return m_dados.cabecalho.tipo; }
 
     // The printed title (qrNomeRel).
