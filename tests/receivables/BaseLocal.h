@@ -15,6 +15,12 @@ inline void PrintTo(const QString &s, std::ostream *os)
     *os << '"' << s.toStdString() << '"';
 }
 
+// Lets a QString follow an assertion as its note.
+inline std::ostream &operator<<(std::ostream &os, const QString &s)
+{
+    return os << s.toStdString();
+}
+
 namespace Mensagens {
 inline void PrintTo(const Registro &r, std::ostream *os)
 {
