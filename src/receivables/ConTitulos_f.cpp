@@ -31,6 +31,7 @@ TConTitulos::TConTitulos(QWidget *dono, std::optional<int> cliente)
     setPalette(pal);
 
     auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(4, 4, 4, 4);
     m_modelo = new ModeloTitulos(this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -15,13 +15,14 @@ QList<ColunaLista> ModeloTitulos::tabela()
     using F = FormatoColuna;
     constexpr Qt::Alignment centro = Qt::AlignCenter;
     constexpr Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
+    // Wide enough for a date in the bold of the selected row.
     // "Atraso" has no column of its own in the statement: the screen sorts it
     // by VENCIMENTO the other way round.
     QList<ColunaLista> t = {
         {"DOCUMENTOGRID", "Documento", 87, F::Texto, {}, "DOCUMENTOGRID"},
-        {"EMISSAO", "Emissão", 81, F::Data, centro, "EMISSAO"},
-        {"VENCIMENTO", "Vencimento", 78, F::Data, centro, "VENCIMENTO"},
-        {kAtraso, "Atraso", 50, F::Texto, centro, "VENCIMENTO"},
+        {"EMISSAO", "Emissão", 84, F::Data, centro, "EMISSAO"},
+        {"VENCIMENTO", "Vencimento", 86, F::Data, centro, "VENCIMENTO"},
+        {kAtraso, "Atraso", 48, F::Texto, centro, "VENCIMENTO"},
         {kValor, "Valor", 88, F::Texto, direita, "V_PRODUTOS"},
     };
     Q_ASSERT(t.size() == NColunas);
