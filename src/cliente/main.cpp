@@ -36,7 +36,12 @@
 #endif
 #if __has_include("receivables/TelasRecebiveis.h")
 #include "receivables/TelasRecebiveis.h"
+#include "receivables/TelasTitulos.h"
 #define QUILLMAR_TELAS_RECEBIVEIS
+#endif
+#if __has_include("customers/TelasClientes.h")
+#include "customers/TelasClientes.h"
+#define QUILLMAR_TELAS_CLIENTES
 #endif
 
 namespace {
@@ -108,6 +113,10 @@ int main(int argc, char *argv[])
 #endif
 #ifdef QUILLMAR_TELAS_RECEBIVEIS
     registraTelasRecebiveis();
+    registraTelaTitulos();
+#endif
+#ifdef QUILLMAR_TELAS_CLIENTES
+    registraTelasClientes();
 #endif
 #ifdef QUILLMAR_TELAS_PEDIDOS
     registraTelasPedidos();

@@ -1,0 +1,234 @@
+#include "customers/ConClientes_f.h"
+
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "customers/ConsultaClientes.h"
+#include "customers/IncAltClientes_f.h"
+#include "lists/GradeLista.h"
+#include "shell/Formularios.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Holding an arrow key moves many rows a second: the titles follow once it rests.
+constexpr int kPausaTitulos = 150;
+
+} // namespace
+
+TConClientes::TConClientes(QWidget *dono)
+    : QWidget(dono, Qt::Window)
+{
+    setObjectName(QStringLiteral("ConClientes"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Tabela);
+    montaTela();
+}
+
+void TConClientes::montaTela()
+{
+    auto &g = Globais::instancia();
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, g.xCorFormulario);
+    setPalette(pal);
+    move(0, 0);
+    resize(g.xLarguraTela > 0 ? g.xLarguraTela : 1000, g.xAlturaTela > 0 ? g.xAlturaTela : 700);
+
+    auto *raiz = new QVBoxLayout(this);
+    auto *filtros = new QGridLayout;
+    raiz->addLayout(filtros);
+    edCliInicial = new QLineEdit(this);
+    edCliInicial->setObjectName(QStringLiteral("edCliInicial"));
+    edCliFinal = new QLineEdit(this);
+    edCliFinal->setObjectName(QStringLiteral("edCliFinal"));
+    for (QLineEdit *e : {edCliInicial, edCliFinal}) {
+        e->setToolTip(QStringLiteral("Cliente"));
+        e->setMaxLength(10);
+    }
+    cbOrdem = new QComboBox(this);
+    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
+    cbOrdem->addItems({QStringLiteral("CÓDIGO"), QStringLiteral("RAZÃO")});
+    cbOrdem->setCurrentIndex(1);
+    filtros->addWidget(new QLabel(QStringLiteral("Cliente:"), this), 0, 0);
+    filtros->addWidget(edCliInicial, 0, 1);
+    filtros->addWidget(new QLabel(QStringLiteral("até"), this), 0, 2);
+    filtros->addWidget(edCliFinal, 0, 3);
+    filtros->addWidget(new QLabel(QStringLiteral("Ordem:"), this), 0, 4);
+    filtros->addWidget(cbOrdem, 0, 5);
+    filtros->setColumnStretch(6, 1);
+
+    pResultado = new QWidget(this);
+    pResultado->setObjectName(QStringLiteral("pResultado"));
+    auto *resultado = new QVBoxLayout(pResultado);
+    resultado->setContentsMargins(0, 0, 0, 0);
+    resultado->addWidget(new QLabel(QStringLiteral("Resultados da Pesquisa:"), pResultado));
+    m_modelo = new ModeloClientes(this);
+    DBGrid1 = new QTableView(pResultado);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    configuraGrade(DBGrid1, m_modelo);
+    DBGrid1->setFocusPolicy(Qt::NoFocus);
+    resultado->addWidget(DBGrid1, 3);
+    m_titulos = new ModeloTitulos(this);
+    dbGrid2 = new QTableView(pResultado);
+    dbGrid2->setObjectName(QStringLiteral("dbGrid2"));
+    configuraGrade(dbGrid2, m_titulos);
+    resultado->addWidget(dbGrid2, 1);
+    pResultado->hide();
+    raiz->addWidget(pResultado, 1);
+
+    auto *barra = new QStatusBar(this);
+    barra->setObjectName(QStringLiteral("StatusBar1"));
+    auto *usuario = new QLabel(barra);
+    if (!g.bmpUsuario.isNull())
+        usuario->setPixmap(g.bmpUsuario);
+    barra->addWidget(usuario);
+    barra->addWidget(new QLabel(g.xUsuarioAcesso, barra));
+    raiz->addWidget(barra);
+
+    m_tmTitulos = new QTimer(this);
+    m_tmTitulos->setSingleShot(true);
+    m_tmTitulos->setInterval(kPausaTitulos);
+    connect(m_tmTitulos, &QTimer::timeout, this, &TConClientes::carregaTitulos);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TConClientes::linhaMudou);
+    connect(DBGrid1, &QTableView::doubleClicked, this, &TConClientes::dbGrid1DblClick);
+}
+
+void TConClientes::leData()
+{
+    Banco::Consulta qr(Banco::kConexaoLocal);
+    qr.sql({QStringLiteral("SELECT current_timestamp Data from RDB$DATABASE")});
+    qr.abre();
+    xData = qr.dataHora(QStringLiteral("Data"));
+    qr.fecha();
+}
+
+void TConClientes::AbreqrGrid1()
+{
+    m_tmTitulos->stop();
+    m_titulos->limpa();
+    m_clienteDosTitulos = -1;
+    CodigoID = 0;
+    Codigo.clear();
+    m_modelo->limpa();
+    // The titles' days overdue count from this date, so it is read before the
+    // rows that show them.
+    leData();
+    m_titulos->defineReferencia(xData);
+    m_modelo->carrega(Banco::kConexaoLocal, consultaClientes(edCliInicial->text(), edCliFinal->text(),
+                                                             cbOrdem->currentIndex() == 1));
+    if (!m_modelo->vazio()) {
+        DBGrid1->setCurrentIndex(m_modelo->index(0, 0));
+        // The opening row shows its titles at once.
+        carregaTitulos();
+    }
+}
+
+void TConClientes::lbCtrlLClick()
+{
+    try {
+        AbreqrGrid1();
+    } catch (const ErroSistema &) {
+        m_modelo->limpa();
+        Mensagens::falha(Mensagens::Tipo::Erro, QStringLiteral("Ocorreu um erro ao pesquisar ") + CampoID);
+        return;
+    }
+    if (!m_modelo->vazio()) {
+        pResultado->show();
+        m_resultadoMostrado = true;
+        DBGrid1->setFocusPolicy(Qt::TabFocus);
+        DBGrid1->setFocus();
+    } else {
+        Mensagens::informacao(QStringLiteral("Nenhum registro localizado."));
+    }
+}
+
+void TConClientes::atualizaNoCliente(int cliente)
+{
+    AbreqrGrid1();
+    const int i = m_modelo->linhaDoCliente(cliente);
+    if (i > 0) {
+        DBGrid1->setCurrentIndex(m_modelo->index(i, 0));
+        m_tmTitulos->stop();
+        carregaTitulos();
+    }
+}
+
+std::optional<QVariantMap> TConClientes::linhaAtual() const
+{
+    const int i = DBGrid1->currentIndex().row();
+    if (i < 0 || i >= m_modelo->rowCount())
+        return std::nullopt;
+    return m_modelo->linha(i);
+}
+
+void TConClientes::linhaMudou()
+{
+    const int i = DBGrid1->currentIndex().row();
+    if (i < 0 || i >= m_modelo->rowCount())
+        return;
+    const QVariantMap l = m_modelo->linha(i);
+    CodigoID = l.value(QStringLiteral("CLIENTE")).toInt();
+    Codigo = l.value(Campo.toUpper()).toString();
+    m_tmTitulos->start();
+}
+
+void TConClientes::carregaTitulos()
+{
+    if (CodigoID == m_clienteDosTitulos)
+        return;
+    try {
+        m_titulos->carrega(Banco::kConexaoLocal,
+                           ModeloTitulos::consulta(CodigoID, ModeloTitulos::ordemPadrao()));
+        m_clienteDosTitulos = CodigoID;
+    } catch (const ErroSistema &e) {
+        m_titulos->limpa();
+        m_clienteDosTitulos = -1;
+        Mensagens::falha(Mensagens::Tipo::Erro, e.mensagem());
+    }
+}
+
+void TConClientes::dbGrid1DblClick()
+{
+    IncAlt = QStringLiteral("Alt");
+    IncAltClientes = new TIncAltClientes(this);
+    IncAltClientes->show();
+    ++JanelasAlt;
+}
+
+void TConClientes::showEvent(QShowEvent *ev)
+{
+    QWidget::showEvent(ev);
+    if (!ev->spontaneous())
+        lbCtrlLClick();
+}
+
+void TConClientes::closeEvent(QCloseEvent *ev)
+{
+    if (MostraFormulario(QStringLiteral("IncAltPedVendas"))) {
+        // The detail views keep reading from this list: it stays, hidden.
+        hide();
+        ev->ignore();
+        return;
+    }
+    if ((JanelasInc > 0 || JanelasAlt > 0) &&
+        !Mensagens::confirmacao(QStringLiteral("Existem Janelas abertas. Deseja realmente encerrar"))) {
+        ev->ignore();
+        return;
+    }
+    m_tmTitulos->stop();
+    m_modelo->limpa();
+    m_titulos->limpa();
+    ev->accept();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "customers/SeletorLista.h"
+
+// The customer picker: finds a customer by code, name, trade name, contact,
+// CNPJ or state inscription and hands its code to the order form.
+class TFilClientes : public SeletorLista {
+    Q_OBJECT
+public:
+    enum Coluna { Razao, CodCliente, Fantasia, Contato, Fone1, Cnpj, InscEstadual, NColunas };
+    explicit TFilClientes(QWidget *dono = nullptr);
+    static ConfiguracaoSeletor configuracao();
+    // The title-click order of every customer picker of the run.
+    static OrdemLista ordem;
+};
+
+// Opens the customer picker under the order form's field, or closes the open one.
+void alternaSeletorClientes(QWidget *formPedido, QWidget *campo);
+// Places a picker under a field: 19 pixels below its top, one to its left,
+// 300 high or what the screen leaves under it.
+void posicionaSeletor(QWidget *seletor, QWidget *formPedido, QWidget *campo);

@@ -1,0 +1,336 @@
+#include "customers/SeletorLista.h"
+
+#include "base/Erro.h"
+#include "common/Banco.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "customers/ConsultaClientes.h"
+#include "lists/GradeLista.h"
+#include "shell/Interfaces.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+class Maiusculas : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+// The masked text as typed: up to its last letter or digit, so an empty
+// mask is no filter and a partly typed one matches what was typed.
+QString textoMascara(const QLineEdit *e)
+{
+    QString t = e->displayText();
+    while (!t.isEmpty() && !t.back().isLetterOrNumber())
+        t.chop(1);
+    return t;
+}
+
+QPushButton *botao(const char *nome, const QString &texto, QWidget *pai)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
+
+SeletorLista::SeletorLista(ConfiguracaoSeletor config, QWidget *dono)
+    : QWidget(dono, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    , m_config(std::move(config))
+{
+    setObjectName(m_config.nomeForm);
+    setAttribute(Qt::WA_DeleteOnClose);
+    montaTela();
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+}
+
+SeletorLista::~SeletorLista() = default;
+
+void SeletorLista::montaTela()
+{
+    auto &g = Globais::instancia();
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, g.xCorFormulario);
+    setPalette(pal);
+    resize(520, 300);
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(4, 4, 4, 4);
+
+    pFiltrar = new QWidget(this);
+    pFiltrar->setObjectName(QStringLiteral("pFiltrar"));
+    auto *lf = new QGridLayout(pFiltrar);
+    int r = 0;
+    for (const FiltroSeletor &f : m_config.filtros) {
+        auto *e = new QLineEdit(pFiltrar);
+        e->setObjectName(QString::fromLatin1(f.nome));
+        if (f.mascara)
+            e->setInputMask(QString::fromLatin1(f.mascara) + QStringLiteral("; "));
+        else
+            e->setValidator(new Maiusculas(e));
+        if (f.limite > 0)
+            e->setMaxLength(f.limite);
+        if (f.codigo)
+            connect(e, &QLineEdit::editingFinished, this,
+                    [this, e] { e->setText(formataCodigo(e->text(), m_config.mascaraCodigo)); });
+        m_filtros.append(e);
+        lf->addWidget(new QLabel(QString::fromUtf8(f.rotulo), pFiltrar), r, 0);
+        lf->addWidget(e, r++, 1);
+    }
+    auto *bf = new QHBoxLayout;
+    auto *btCancelar = botao("lbCancelar", QStringLiteral("Ctrl + C  Cancelar"), pFiltrar);
+    auto *btLocalizar = botao("lbLocalizar", QStringLiteral("Ctrl + L  Localizar"), pFiltrar);
+    connect(btCancelar, &QPushButton::clicked, this, &QWidget::close);
+    connect(btLocalizar, &QPushButton::clicked, this, &SeletorLista::AbreqrGrid1);
+    bf->addStretch();
+    bf->addWidget(btCancelar);
+    bf->addWidget(btLocalizar);
+    lf->addLayout(bf, r, 0, 1, 2);
+    lf->setRowStretch(r + 1, 1);
+    raiz->addWidget(pFiltrar);
+
+    pGrid = new QWidget(this);
+    pGrid->setObjectName(QStringLiteral("pGrid"));
+    auto *lg = new QVBoxLayout(pGrid);
+    lg->setContentsMargins(0, 0, 0, 0);
+    m_modelo = new ModeloLista(m_config.colunas, this);
+    m_modelo->defineColunaProcura(m_config.colunaProcura);
+    DBGrid1 = new QTableView(pGrid);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    configuraGrade(DBGrid1, m_modelo);
+    DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &SeletorLista::ordenaPorColuna);
+    connect(DBGrid1, &QTableView::doubleClicked, this, &SeletorLista::Selecionar);
+    lg->addWidget(DBGrid1, 1);
+    auto *bg = new QHBoxLayout;
+    auto *btSelecionar = botao("lbSelecionar", QStringLiteral("Enter  Selecionar"), pGrid);
+    auto *btVoltar = botao("lbVoltar", QStringLiteral("Ctrl + V  Voltar"), pGrid);
+    connect(btSelecionar, &QPushButton::clicked, this, &SeletorLista::Selecionar);
+    connect(btVoltar, &QPushButton::clicked, this, &SeletorLista::Voltar);
+    bg->addStretch();
+    bg->addWidget(btSelecionar);
+    bg->addWidget(btVoltar);
+    lg->addLayout(bg);
+    raiz->addWidget(pGrid);
+    mostraGrade(false);
+}
+
+QLineEdit *SeletorLista::filtro(const char *nome) const
+{
+    for (QLineEdit *e : m_filtros)
+        if (e->objectName() == QLatin1String(nome))
+            return e;
+    return nullptr;
+}
+
+void SeletorLista::mostraGrade(bool grade)
+{
+    pGrid->setVisible(grade);
+    pGrid->setEnabled(grade);
+    pFiltrar->setVisible(!grade);
+    pFiltrar->setEnabled(!grade);
+    if (grade)
+        DBGrid1->setFocus();
+    else if (!m_filtros.isEmpty())
+        m_filtros.first()->setFocus();
+}
+
+ConsultaLista SeletorLista::montaConsulta() const
+{
+    MontaConsulta m(m_config.inicio);
+    for (int i = 0; i < m_filtros.size(); ++i) {
+        const QLineEdit *e = m_filtros.at(i);
+        const FiltroSeletor &f = m_config.filtros.at(i);
+        const QString texto = f.mascara ? textoMascara(e) : e->text().trimmed();
+        if (!texto.isEmpty())
+            m.contem(QString::fromLatin1(f.coluna), texto);
+    }
+    return m.termina(m_config.ordemPadrao);
+}
+
+void SeletorLista::semFecharAoPerderFoco(const std::function<void()> &acao)
+{
+    ++m_ocupado;
+    try {
+        acao();
+    } catch (...) {
+        --m_ocupado;
+        throw;
+    }
+    --m_ocupado;
+}
+
+void SeletorLista::AbreqrGrid1()
+{
+    m_consulta = montaConsulta();
+    m_digitacao.limpa();
+    try {
+        m_modelo->carrega(Banco::kConexaoLocal, m_consulta);
+    } catch (const ErroSistema &e) {
+        semFecharAoPerderFoco([&] { Mensagens::erro(e.mensagem()); });
+        return;
+    }
+    if (m_modelo->vazio()) {
+        semFecharAoPerderFoco([] { Mensagens::informacao(QStringLiteral("Nenhum registro encontrado")); });
+        return;
+    }
+    mostraGrade(true);
+    DBGrid1->setCurrentIndex(m_modelo->index(0, 0));
+}
+
+void SeletorLista::Voltar()
+{
+    mostraGrade(false);
+}
+
+void SeletorLista::Selecionar()
+{
+    if (m_fechando)
+        return;
+    const int linha = DBGrid1->currentIndex().row();
+    if (pGrid->isEnabled() && linha >= 0 && linha < m_modelo->rowCount() &&
+        Hint == QLatin1String(EntradaPedido::kTela) && m_config.entrega) {
+        const QString codigo = m_modelo->texto(linha, m_config.colunaCodigo);
+        if (EntradaPedido *pedido = tela<EntradaPedido>(Hint)) {
+            // The order form's own checks may show boxes or open windows;
+            // its errors do not stop the choice.
+            semFecharAoPerderFoco([&] {
+                try {
+                    m_config.entrega(pedido, codigo);
+                } catch (const ErroSistema &) {
+                }
+            });
+        }
+    }
+    close();
+}
+
+void SeletorLista::ordenaPorColuna(int coluna)
+{
+    if (coluna < 0 || coluna >= m_modelo->columnCount() || !m_config.ordem)
+        return;
+    OrdemLista &ordem = *m_config.ordem;
+    ordem.clica(coluna);
+    alargaParaSeta(DBGrid1, coluna);
+    ConsultaLista c = m_consulta.linhas.isEmpty() ? montaConsulta() : m_consulta;
+    c.linhas.last() = linhaOrdem(m_modelo->colunas(), coluna, ordem, m_config.ordemPadrao.mid(9)).trimmed();
+    m_consulta = c;
+    try {
+        m_modelo->carrega(Banco::kConexaoLocal, m_consulta);
+    } catch (const ErroSistema &e) {
+        semFecharAoPerderFoco([&] { Mensagens::erro(e.mensagem()); });
+    }
+    m_digitacao.limpa();
+    DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
+    DBGrid1->horizontalHeader()->setSortIndicator(coluna, ordem.descendente() ? Qt::DescendingOrder
+                                                                              : Qt::AscendingOrder);
+    if (!m_modelo->vazio())
+        DBGrid1->setCurrentIndex(m_modelo->index(0, coluna));
+}
+
+bool SeletorLista::tecla(QWidget *alvo, QKeyEvent *ke)
+{
+    const int k = ke->key();
+    const bool soCtrl = ke->modifiers() == Qt::ControlModifier;
+    if (k == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (pFiltrar->isEnabled() && pFiltrar->isAncestorOf(alvo)) {
+        if (soCtrl && k == Qt::Key_C) {
+            close();
+            return true;
+        }
+        if (soCtrl && k == Qt::Key_L) {
+            AbreqrGrid1();
+            return true;
+        }
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        return false;
+    }
+    if (pGrid->isEnabled() && (alvo == DBGrid1 || pGrid->isAncestorOf(alvo))) {
+        if (soCtrl && k == Qt::Key_V) {
+            Voltar();
+            return true;
+        }
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            Selecionar();
+            return true;
+        }
+        if (m_modelo->vazio() || !m_digitacao.tecla(ke))
+            return false;
+        const int i = m_digitacao.localiza(*m_modelo, m_config.colunaProcura);
+        if (i >= 0)
+            DBGrid1->setCurrentIndex(m_modelo->index(i, std::max(0, DBGrid1->currentIndex().column())));
+        return true;
+    }
+    return false;
+}
+
+bool SeletorLista::eventFilter(QObject *obj, QEvent *ev)
+{
+    auto *w = qobject_cast<QWidget *>(obj);
+    if (w && isAncestorOf(w)) {
+        if (ev->type() == QEvent::KeyPress)
+            return tecla(w, static_cast<QKeyEvent *>(ev));
+        auto *e = qobject_cast<QLineEdit *>(w);
+        if (e && m_filtros.contains(e)) {
+            const auto &g = Globais::instancia();
+            if (ev->type() == QEvent::FocusIn)
+                e->setStyleSheet(QStringLiteral("background-color: %1;").arg(g.xCorFoco.name()));
+            else if (ev->type() == QEvent::FocusOut)
+                e->setStyleSheet(QStringLiteral("background-color: %1;").arg(g.xCorCampo.name()));
+        }
+    }
+    return QWidget::eventFilter(obj, ev);
+}
+
+void SeletorLista::showEvent(QShowEvent *ev)
+{
+    QWidget::showEvent(ev);
+    if (ev->spontaneous())
+        return;
+    m_digitacao.limpa();
+    if (m_config.pesquisaAoMostrar)
+        // After the window is up, so that its "nothing found" box has a parent
+        // that is already shown.
+        QTimer::singleShot(0, this, &SeletorLista::AbreqrGrid1);
+}
+
+void SeletorLista::changeEvent(QEvent *ev)
+{
+    QWidget::changeEvent(ev);
+    if (ev->type() != QEvent::ActivationChange || isActiveWindow() || m_ocupado > 0 || m_fechando)
+        return;
+    if (isVisible())
+        close();
+}
+
+void SeletorLista::closeEvent(QCloseEvent *ev)
+{
+    m_digitacao.tmGrid1->stop();
+    m_fechando = true;
+    QWidget::closeEvent(ev);
+}

@@ -1,0 +1,80 @@
+#include "receivables/BaseLocal.h"
+
+#include "common/Banco.h"
+#include "common/Globais.h"
+
+#include <QSqlRecord>
+
+BaseLocal::BaseLocal()
+{
+    AmbienteTeste::copiaArquivoLocal(m_pasta.caminho("QuillmarCli"));
+    AmbienteTeste::preparaGlobais(m_pasta.caminho("QuillmarCli"), QString(), false);
+    Globais::instancia().xPastaSistema = m_pasta.caminho() + "/";
+    limpa();
+}
+
+BaseLocal::~BaseLocal()
+{
+    Globais::instancia().encerraConexoes();
+}
+
+void BaseLocal::limpa()
+{
+    executa("DELETE FROM DOCUMENTOS");
+    executa("DELETE FROM CLIENTES");
+    executa("DELETE FROM TRANSPORTADORAS");
+}
+
+void BaseLocal::executa(const QString &sql, const QVariantMap &params)
+{
+    Banco::Consulta q(Banco::kConexaoLocal);
+    q.sql({sql});
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.param(it.key(), it.value());
+    q.executa();
+}
+
+QVariant BaseLocal::valor(const QString &sql, const QVariantMap &params)
+{
+    Banco::Consulta q(Banco::kConexaoLocal);
+    q.sql({sql});
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.param(it.key(), it.value());
+    q.abre();
+    const QVariant v = q.eof() ? QVariant() : q.query().value(0);
+    q.fecha();
+    return v;
+}
+
+QList<QVariantMap> BaseLocal::linhas(const QString &sql)
+{
+    Banco::Consulta q(Banco::kConexaoLocal);
+    q.sql({sql});
+    q.abre();
+    QList<QVariantMap> r;
+    while (!q.eof()) {
+        QVariantMap m;
+        const QSqlRecord rec = q.query().record();
+        for (int i = 0; i < rec.count(); ++i)
+            m[rec.fieldName(i)] = q.query().value(i);
+        r.append(m);
+        q.proximo();
+    }
+    q.fecha();
+    return r;
+}
+
+void BaseLocal::insere(const QString &tabela, const QVariantMap &valores)
+{
+    QStringList marcas;
+    for (const QString &n : valores.keys())
+        marcas << ":" + n;
+    executa("INSERT INTO " + tabela + " (" + valores.keys().join(", ") + ") VALUES (" + marcas.join(", ") +
+                ")",
+            valores);
+}
+
+QDateTime BaseLocal::agora()
+{
+    return valor("SELECT current_timestamp FROM RDB$DATABASE").toDateTime();
+}
