@@ -157,8 +157,11 @@ void TConPrincipaisMarcas::Image2Click(const QString &marca)
     if (!lista)
         return;
     lista->pesquisaFornecedor(marca);
-    if (form)
+    if (form) {
         form->show();
+        form->raise();
+        form->activateWindow();
+    }
 }
 
 void TConPrincipaisMarcas::keyPressEvent(QKeyEvent *ev)

@@ -5,8 +5,10 @@
 #include "common/Mensagens.h"
 #include "customers/ConClientes_f.h"
 #include "customers/FilClientes_f.h"
+#include "customers/FilTransportadoras_f.h"
 #include "customers/IncAltClientes_f.h"
 #include "receivables/TelasTitulos.h"
+#include "shell/Formularios.h"
 #include "shell/Interfaces.h"
 
 #include <QLineEdit>
@@ -66,4 +68,12 @@ void registraTelasClientes()
     static ServicoClientes servicoClientes;
     servico<TelasCliente>() = &servicoClientes;
     registraTelaTitulos();
+    // The order form's carrier button opens the picker by its registered
+    // name, under the carrier field; the choice goes back to that form.
+    registraFormulario(QStringLiteral("FilTransportadoras"), [](QWidget *dono) -> QWidget * {
+        auto *seletor = new TFilTransportadoras(dono);
+        seletor->Hint = dono ? dono->objectName() : QString();
+        posicionaSeletor(seletor, dono, dono ? dono->findChild<QWidget *>(QStringLiteral("edTra")) : nullptr);
+        return seletor;
+    });
 }

@@ -70,8 +70,14 @@ QWidget *abreFormulario(const QString &nome, QWidget *dono, bool mostra)
         return nullptr;
     form->setObjectName(nome);
     form->setAttribute(Qt::WA_DeleteOnClose);
-    if (mostra)
+    if (mostra) {
+        // Without a window manager (a kiosk, a virtual display) a new window
+        // does not take the keyboard by itself: typing would go to the one
+        // behind it.
         form->show();
+        form->raise();
+        form->activateWindow();
+    }
     return form;
 }
 

@@ -296,8 +296,11 @@ ListaProdutos *TTelaInicial::produtosComFiltro(ListaProdutos::FiltroRapido filtr
     if (!lista)
         return nullptr;
     lista->pesquisaFiltroRapido(filtro);
-    if (form)
+    if (form) {
         form->show();
+        form->raise();
+        form->activateWindow();
+    }
     return lista;
 }
 
@@ -356,8 +359,10 @@ void TTelaInicial::sbIncluiPedidoClick()
     }
     if (pedido)
         pedido->show();
-    if (pedido)
+    if (pedido) {
         pedido->raise();
+        pedido->activateWindow();
+    }
     if (pedidos)
         pedidos->close();
 }
