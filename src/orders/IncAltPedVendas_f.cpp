@@ -174,6 +174,13 @@ void TIncAltPedVendas::montaTela()
     SpeedButton2->hide();
     edCodFat = edit("edCodFat", 5);
     edCodFat->hide();
+    // Hidden fields that are in no layout still belong to the form: found by
+    // name and freed with it.
+    for (QWidget *oculto : {static_cast<QWidget *>(edCli), static_cast<QWidget *>(SpeedButton2),
+                            static_cast<QWidget *>(edCodFat)}) {
+        oculto->setParent(this);
+        oculto->hide();
+    }
     chbCotacao = nomeado(new QCheckBox(QStringLiteral("Cotação")), "chbCotacao");
     chbComplemento = nomeado(new QCheckBox(QStringLiteral("Complemento")), "chbComplemento");
     chbComplemento->setToolTip(QStringLiteral("Pedido Complemento"));
