@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -245,6 +246,9 @@ void TAcesso::showEvent(QShowEvent *evento)
     if (m_ativado)
         return;
     m_ativado = true;
+    // Centred on the screen: the start screen behind it is not shown yet.
+    if (const QScreen *tela = screen())
+        move(tela->availableGeometry().center() - rect().center());
     QTimer::singleShot(0, this, &TAcesso::FormActivate);
 }
 

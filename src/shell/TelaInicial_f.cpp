@@ -133,19 +133,22 @@ void TTelaInicial::montaTela()
         ++indice;
     }
 
-    pbProgresso = new QProgressBar(this);
-    pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
-    pbProgresso->setGeometry(200, 470, 378, 16);
-    pbProgresso->hide();
-    lbAcesso = new QLabel(this);
-    lbAcesso->setObjectName(QStringLiteral("lbAcesso"));
-    lbAcesso->setGeometry(200, 450, 378, 18);
-    lbAcesso->setStyleSheet(QStringLiteral("color: gray; font-weight: bold;"));
-    lbAcesso->hide();
-
     StatusBar1 = new BarraStatus(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setGeometry(0, 524 - 20, 778, 20);
+
+    // The photo update reports on the free part of the status bar, so the
+    // picture's footer stays readable.
+    lbAcesso = new QLabel(this);
+    lbAcesso->setObjectName(QStringLiteral("lbAcesso"));
+    lbAcesso->setGeometry(198, 524 - 19, 300, 18);
+    lbAcesso->setStyleSheet(QStringLiteral("color: gray; font-weight: bold;"));
+    lbAcesso->hide();
+    pbProgresso = new QProgressBar(this);
+    pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
+    pbProgresso->setGeometry(504, 524 - 17, 266, 14);
+    pbProgresso->setTextVisible(false);
+    pbProgresso->hide();
 
     // The window sees Enter and Esc before its buttons.
     for (QToolButton *botao : findChildren<QToolButton *>())

@@ -33,6 +33,7 @@ public:
     }
     void mensagem(TipoMensagem tipo, const QString &texto) override { SaidaTela::mostra(tipo, texto); }
     bool confirma(const QString &texto) override { return SaidaTela::pergunta(texto); }
+    void terminaProgresso() override { m_acesso.pbProgresso->hide(); }
 
 private:
     TAcesso &m_acesso;

@@ -35,6 +35,8 @@ public:
     virtual void mensagem(TipoMensagem tipo, const QString &texto) = 0;
     // A Yes/No question; true for Yes.
     virtual bool confirma(const QString &texto) = 0;
+    // The run has committed: a progress bar is put away before its last word.
+    virtual void terminaProgresso() {}
 
     // A failure: its own message of the given type, then the support line.
     void falha(TipoMensagem tipo, const QString &texto);

@@ -177,8 +177,10 @@ Sincronizador::Resultado Sincronizador::registraInicial(const QString &usuario, 
         copiaCatalogoInicial();
         registraInstalacao();
     });
-    if (resultado == Resultado::Confirmado)
+    if (resultado == Resultado::Confirmado) {
+        m_ctx.saida->terminaProgresso();
         m_ctx.saida->mensagem(TipoMensagem::Informacao, QStringLiteral("Operação executada com sucesso!"));
+    }
     return resultado;
 }
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -86,6 +87,9 @@ TEST_F(Login, SenhaDigitadaTemCincoMaiusculasMasAGuardadaEntraInteira)
 
     TAcesso dialogo(tela->Acessou);
     dialogo.show();
+    // Centred on the screen, whatever the window behind it.
+    const QPoint centro = dialogo.screen()->availableGeometry().center();
+    EXPECT_LE((dialogo.geometry().center() - centro).manhattanLength(), 2);
     dialogo.edSenha->clear();
     QTest::keyClicks(dialogo.edSenha, "abcdefg");
     EXPECT_EQ(dialogo.edSenha->text(), "ABCDE");

@@ -8,6 +8,7 @@
 #include "shell/TelaInicial_f.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTest>
 #include <QToolButton>
@@ -67,6 +68,10 @@ TEST_F(TelaPrincipal, TamanhoFixoNoveBotoesEStatusComOUsuario)
         EXPECT_NE(tela->findChild<QWidget *>(nome), nullptr) << nome;
     EXPECT_EQ(tela->pos(), QPoint(0, 0));
     EXPECT_FALSE(tela->pbProgresso->isVisible());
+    // The photo update's label and bar sit in the status bar, off the picture.
+    const QRect barra = tela->findChild<QWidget *>("StatusBar1")->geometry();
+    EXPECT_TRUE(barra.contains(tela->pbProgresso->geometry()));
+    EXPECT_TRUE(barra.contains(tela->lbAcesso->geometry()));
 }
 
 TEST_F(TelaPrincipal, SemLogoAvisaEAbreMesmoAssim)
