@@ -131,6 +131,14 @@ ConsultaProdutos monta(const FiltroProdutos &f, const QString &ordem)
     return m.termina(ordem.isEmpty() ? QStringLiteral(" ORDER BY ") + kOrdemPadrao : ordem);
 }
 
+ConsultaProdutos listaPreco(const ConsultaProdutos &lista)
+{
+    MontaConsulta m = MontaConsulta::continua(lista);
+    // A product with no status at all belongs to the ordinary line.
+    m.condicao(QStringLiteral("COALESCE(p.STATUS, '') <> 'F'"));
+    return m.termina(QStringLiteral(" ORDER BY p.COD_PRODUTO"));
+}
+
 QString linhaOrdem(int coluna, bool descendente)
 {
     OrdemLista ordem;

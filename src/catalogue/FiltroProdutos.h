@@ -43,6 +43,10 @@ std::optional<QDate> dataDigitada(const QString &texto);
 // user when a launch date is half typed or not a date.
 ConsultaProdutos monta(const FiltroProdutos &filtro, const QString &ordem);
 
+// The price list's statement from the product list's open one, with its bound
+// values: out-of-line products left out, ordered by product code.
+ConsultaProdutos listaPreco(const ConsultaProdutos &lista);
+
 // The ORDER BY line for a column of the grid (ModeloProdutos::Coluna) and
 // direction; a column outside the grid sorts by description.
 QString linhaOrdem(int coluna, bool descendente);

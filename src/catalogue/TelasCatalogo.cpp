@@ -3,6 +3,7 @@
 #include "catalogue/AtualizaFotos.h"
 #include "catalogue/ConPrincipaisMarcas_f.h"
 #include "catalogue/ConProdutos_f.h"
+#include "catalogue/QrpListaPreco01_f.h"
 #include "shell/Formularios.h"
 
 void registraTelasCatalogo()
@@ -11,4 +12,5 @@ void registraTelasCatalogo()
     registraFormulario(QStringLiteral("ConPrincipaisMarcas"),
                        [](QWidget *dono) { return new TConPrincipaisMarcas(dono); });
     registraAcao(QStringLiteral("AtualizarFotos"), executaAtualizacaoFotos);
+    registraRelatoriosCatalogo();
 }

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace {
 
 QString escapa(const QString &texto)
@@ -49,6 +51,20 @@ QString comecaComLiteral(const QString &texto)
 MontaConsulta::MontaConsulta(QStringList inicio)
 {
     m_consulta.linhas = std::move(inicio);
+}
+
+MontaConsulta MontaConsulta::continua(const ConsultaLista &consulta)
+{
+    MontaConsulta m(consulta.linhas.mid(0, std::max<qsizetype>(0, consulta.linhas.size() - 1)));
+    m.m_consulta.parametros = consulta.parametros;
+    // New values must not take the name of one already bound.
+    for (const auto &p : consulta.parametros) {
+        bool numero = false;
+        const int n = p.first.startsWith(QLatin1Char('F')) ? p.first.mid(1).toInt(&numero) : 0;
+        if (numero)
+            m.m_proximo = std::max(m.m_proximo, n);
+    }
+    return m;
 }
 
 QString MontaConsulta::parametro(const QVariant &valor)

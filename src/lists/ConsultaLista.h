@@ -43,6 +43,10 @@ public:
     // The statement up to and including its WHERE line: every condition is
     // added as "   AND ...".
     explicit MontaConsulta(QStringList inicio);
+    // Goes on from a finished statement: its ORDER BY line (the last) is
+    // dropped, its bound values are kept, and conditions follow its last line,
+    // so that line must belong to the WHERE clause.
+    static MontaConsulta continua(const ConsultaLista &consulta);
 
     // Binds the value and gives its parameter's name (without the colon).
     QString parametro(const QVariant &valor);

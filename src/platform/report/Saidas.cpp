@@ -222,6 +222,8 @@ std::unique_ptr<QPrintPreviewDialog> criaVisualizacao(const Relatorio &relatorio
         barra->addAction(salvar);
     else
         d->addAction(salvar);
+    if (opcoes.ajusta)
+        opcoes.ajusta(*d);
     return dialogo;
 }
 

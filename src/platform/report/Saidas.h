@@ -48,6 +48,8 @@ struct OpcoesVisualizacao {
     // Tells the user that saving failed. Without it the failure is thrown when
     // the preview closes.
     std::function<void(const QString &mensagem)> avisa;
+    // Window state, flags and zoom of the dialog, set before it is shown.
+    std::function<void(QPrintPreviewDialog &dialogo)> ajusta;
 };
 
 // The preview, not yet shown: every repaint lays the report out again. Its tool
