@@ -6,6 +6,7 @@
 #include "common/Funcoes_f.h"
 #include "common/Globais.h"
 #include "launcher/ExecutaEspera.h"
+#include "platform/Encerramento.h"
 #include "platform/Maquina.h"
 
 #include <QDir>
@@ -65,4 +66,5 @@ void reabreConexoesLancador()
     auto &g = Globais::instancia();
     g.criaConexoes();
     Banco::abre(Banco::kConexaoLocal);
+    Encerramento::reinstala();
 }
