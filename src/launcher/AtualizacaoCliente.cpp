@@ -216,6 +216,9 @@ bool AtualizacaoCliente::confirmaVersao()
     qr.abre();
     m_estado.sVersaoAtual = qr.eof() ? QString() : qr.texto(QStringLiteral("VERSAO"));
     qr.fecha();
+    // The client may have changed the installed version since the window opened.
+    if (m_painel.titulo)
+        m_painel.titulo(tituloLancador(m_estado.sVersaoAtual));
     auto &srv = servidor();
     srv.sql({QStringLiteral("SELECT CT_VERSAO_CLI"), QStringLiteral("  FROM CONTROLE")});
     srv.abre();

@@ -52,7 +52,12 @@ QString iniciaLancador(EstadoLancador &estado, const PlataformaLancador &platafo
     qr.abre();
     estado.sRepresentanteID = qr.eof() ? 0 : qr.inteiro(QStringLiteral("Representante"));
     qr.fecha();
-    return QStringLiteral("Quillmar Network - Cliente - Versão ") + versao;
+    return tituloLancador(versao);
+}
+
+QString tituloLancador(const QString &versaoInstalada)
+{
+    return QStringLiteral("Quillmar Network - Cliente - Versão ") + versaoInstalada;
 }
 
 void fechaConexoesLancador()
