@@ -26,6 +26,27 @@ const QString kPacote = QStringLiteral("Cliente.zip");
 // A step that showed its own messages: the flow rolls back and stops quietly.
 struct EtapaInterrompida {};
 
+// The package check refused the update: the flow rolls back and the reason
+// stays on the status label with the launcher's other status texts.
+struct PacoteRecusado {
+    QString mensagem;
+};
+
+// The file of that name in `pasta` whatever the case of its letters (an exact
+// match first); empty when there is none.
+QString procuraSemCaixa(const QString &pasta, const QString &nome)
+{
+    const QDir dir(pasta);
+    if (QFileInfo(dir.filePath(nome)).isFile())
+        return dir.filePath(nome);
+    const QStringList todos = dir.entryList(QDir::Files | QDir::Hidden);
+    for (const QString &encontrado : todos) {
+        if (encontrado.compare(nome, Qt::CaseInsensitive) == 0)
+            return dir.filePath(encontrado);
+    }
+    return {};
+}
+
 [[noreturn]] void interrompe(const QStringList &mensagens)
 {
     for (const QString &m : mensagens)
@@ -135,6 +156,13 @@ AtualizacaoCliente::Resultado AtualizacaoCliente::executa()
         return m_estado.xApagaInfNotebook ? apaga() : atualiza();
     } catch (const EtapaInterrompida &) {
         Banco::desfazAmbas(*g.xTransacaoLocal, *g.xTransacaoServidor);
+    } catch (const PacoteRecusado &recusa) {
+        Banco::desfazAmbas(*g.xTransacaoLocal, *g.xTransacaoServidor);
+        local().fecha();
+        servidor().fecha();
+        progresso(0, 100, false);
+        status(recusa.mensagem);
+        return Resultado::Parado;
     } catch (const ErroSistema &e) {
         Banco::desfazAmbas(*g.xTransacaoLocal, *g.xTransacaoServidor);
         Mensagens::erro(e.mensagem());
@@ -216,6 +244,9 @@ bool AtualizacaoCliente::confirmaVersao()
     qr.abre();
     m_estado.sVersaoAtual = qr.eof() ? QString() : qr.texto(QStringLiteral("VERSAO"));
     qr.fecha();
+    // The client may have changed the installed version since the window opened.
+    if (m_painel.titulo)
+        m_painel.titulo(tituloLancador(m_estado.sVersaoAtual));
     auto &srv = servidor();
     srv.sql({QStringLiteral("SELECT CT_VERSAO_CLI"), QStringLiteral("  FROM CONTROLE")});
     srv.abre();
@@ -320,8 +351,8 @@ void AtualizacaoCliente::baixaArquivos(const QStringList &nomes, const QString &
 {
     const QString chave = Globais::instancia().configuracao.chavePublicaPacote;
     if (!nomes.isEmpty() && chave.isEmpty())
-        throw ErroSistema(QStringLiteral("Chave pública de verificação de pacotes não configurada. "
-                                         "A atualização foi interrompida."));
+        throw PacoteRecusado{QStringLiteral("Chave pública de verificação de pacotes não configurada. "
+                                            "A atualização foi interrompida.")};
     FtpCliente ftp;
     ftp.configura(contaAtualizacao());
     status(QStringLiteral("Acessando servidor:"));
@@ -345,8 +376,8 @@ void AtualizacaoCliente::baixaArquivos(const QStringList &nomes, const QString &
         const QString caminho = pastaBaixados + u'/' + nome;
         if (!AssinaturaPacote::verifica(leArquivo(caminho), leArquivo(caminho + QStringLiteral(".sig")),
                                         chave))
-            throw ErroSistema(QStringLiteral("Assinatura inválida do arquivo ") + nome +
-                              QStringLiteral(". A atualização foi interrompida."));
+            throw PacoteRecusado{QStringLiteral("Assinatura inválida do arquivo ") + nome +
+                                 QStringLiteral(". A atualização foi interrompida.")};
     }
     status(QStringLiteral("Atualização OK"));
 }
@@ -355,10 +386,21 @@ void AtualizacaoCliente::preparaPacote(const QStringList &nomes, const QString &
                                        const QString &pastaPacote)
 {
     // A package fetched now, or else the one already beside the programs.
-    const QString origem = nomes.contains(kPacote) ? pastaBaixados : QDir(m_estado.sPath).absolutePath();
-    const QString pacote = origem + u'/' + kPacote;
-    AssinaturaPacote::verificaEDescompacta(pacote, pacote + QStringLiteral(".sig"),
-                                           Globais::instancia().configuracao.chavePublicaPacote, pastaPacote);
+    const QString origem =
+        nomes.contains(kPacote, Qt::CaseInsensitive) ? pastaBaixados : QDir(m_estado.sPath).absolutePath();
+    const QString pacote = procuraSemCaixa(origem, kPacote);
+    if (pacote.isEmpty())
+        throw PacoteRecusado{QStringLiteral("Arquivo não localizado: ") +
+                             QDir::toNativeSeparators(origem + u'/' + kPacote)};
+    QString assinatura = procuraSemCaixa(origem, QFileInfo(pacote).fileName() + QStringLiteral(".sig"));
+    if (assinatura.isEmpty())
+        assinatura = pacote + QStringLiteral(".sig");
+    try {
+        AssinaturaPacote::verificaEDescompacta(
+            pacote, assinatura, Globais::instancia().configuracao.chavePublicaPacote, pastaPacote);
+    } catch (const ErroSistema &e) {
+        throw PacoteRecusado{e.mensagem()};
+    }
 }
 
 void AtualizacaoCliente::leDataServidor()

@@ -10,7 +10,8 @@ class QDir;
 // out the distributor's remote wipe or runs the update scripts on the local
 // file, fetches the listed files, checks their signatures, installs the client
 // package and logs the access. Any stop after the transactions started rolls
-// both back and leaves the installed files as they were.
+// both back and leaves the installed files as they were. Why the package check
+// refused an update stays on the status label; other stops show a message.
 class AtualizacaoCliente {
 public:
     AtualizacaoCliente(EstadoLancador &estado, PlataformaLancador plataforma, PainelLancador painel);

@@ -6,6 +6,7 @@
 #include "common/Funcoes_f.h"
 #include "common/Globais.h"
 #include "launcher/ExecutaEspera.h"
+#include "platform/Encerramento.h"
 #include "platform/Maquina.h"
 
 #include <QDir>
@@ -51,7 +52,12 @@ QString iniciaLancador(EstadoLancador &estado, const PlataformaLancador &platafo
     qr.abre();
     estado.sRepresentanteID = qr.eof() ? 0 : qr.inteiro(QStringLiteral("Representante"));
     qr.fecha();
-    return QStringLiteral("Quillmar Network - Cliente - Versão ") + versao;
+    return tituloLancador(versao);
+}
+
+QString tituloLancador(const QString &versaoInstalada)
+{
+    return QStringLiteral("Quillmar Network - Cliente - Versão ") + versaoInstalada;
 }
 
 void fechaConexoesLancador()
@@ -65,4 +71,5 @@ void reabreConexoesLancador()
     auto &g = Globais::instancia();
     g.criaConexoes();
     Banco::abre(Banco::kConexaoLocal);
+    Encerramento::reinstala();
 }

@@ -15,10 +15,12 @@ struct PlataformaLancador {
     static PlataformaLancador real();
 };
 
-// Where the window shows how a flow goes: the status label and the gauge.
+// Where the window shows how a flow goes: the status label, the gauge and
+// the caption.
 struct PainelLancador {
     std::function<void(const QString &)> status;
     std::function<void(int valor, int maximo, bool visivel)> progresso;
+    std::function<void(const QString &)> titulo;
 };
 
 // The launcher's own state, shared by its window and its steps.
@@ -44,13 +46,15 @@ struct EstadoLancador {
 
 inline const QString kVersaoLancador = QStringLiteral("10.02.001");
 
+// The window caption for an installed client version.
+QString tituloLancador(const QString &versaoInstalada);
+
 // File names of the programs the launcher starts, per platform.
 QString nomeExecutavel(const QString &base);
 
 // The start-up of the launcher: settings, globals, both connections (the local
 // one opened), computer name, the installed version and the representative.
-// Returns the caption "Quillmar Network - Cliente - Versão " + installed version.
-// Throws ErroSistema.
+// Returns the caption for the installed version. Throws ErroSistema.
 QString iniciaLancador(EstadoLancador &estado, const PlataformaLancador &plataforma,
                        const QString &pastaPrograma);
 

@@ -122,6 +122,7 @@ PainelLancador TPorvenzaTelaInicial::painel()
         pbProgresso->setValue(valor);
         pbProgresso->setVisible(visivel);
     };
+    p.titulo = [this](const QString &texto) { setWindowTitle(texto); };
     return p;
 }
 
@@ -160,7 +161,12 @@ void TPorvenzaTelaInicial::sbAtualizarClick()
 
 void TPorvenzaTelaInicial::showEvent(QShowEvent *evento)
 {
-    lbAcesso->clear();
+    // Restoring the window from the task bar shows it again: the status it
+    // holds then is still the one to read.
+    if (!m_mostrada) {
+        m_mostrada = true;
+        lbAcesso->clear();
+    }
     QWidget::showEvent(evento);
 }
 

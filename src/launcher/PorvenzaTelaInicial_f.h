@@ -40,4 +40,5 @@ private:
 
     PlataformaLancador m_plataforma;
     QString m_pastaPrograma;
+    bool m_mostrada = false;
 };

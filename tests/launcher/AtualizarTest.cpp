@@ -134,7 +134,9 @@ TEST(Atualizar, SignedPackageIsInstalledLoggedCommittedAndClientStarted)
 }
 
 // Every refused download leaves the installed files byte-identical, the local
-// file as it was (scripts rolled back), no access-log row and no client.
+// file as it was (scripts rolled back), no access-log row and no client. What
+// the package check refused is told on the status label; the other failures
+// in a message.
 TEST(Atualizar, RefusedDownloadsChangeNothing)
 {
     const ParChavesTeste outro = geraParChavesTeste();
@@ -144,6 +146,7 @@ TEST(Atualizar, RefusedDownloadsChangeNothing)
         const char *nome;
         std::function<void(Atualizavel &)> prepara;
         QString primeiraMensagem; // empty: any message
+        bool noRotulo = false;    // the status label, and no message box
     };
     const QString download = QStringLiteral("download");
     const QString cliente = QStringLiteral("Cliente");
@@ -155,7 +158,7 @@ TEST(Atualizar, RefusedDownloadsChangeNothing)
              a.publica(pacote, kPacoteBom, &a.par);
              grava(a.instalacao.pastaFtp() + QStringLiteral("/Cliente.zip"), adulterado);
          },
-         QStringLiteral("Assinatura inválida do arquivo Cliente.zip. A atualização foi interrompida.")},
+         QStringLiteral("Assinatura inválida do arquivo Cliente.zip. A atualização foi interrompida."), true},
         {"sem assinatura",
          [&](Atualizavel &a) {
              a.linha(cliente, download, pacote);
@@ -167,13 +170,14 @@ TEST(Atualizar, RefusedDownloadsChangeNothing)
              a.linha(cliente, download, pacote);
              a.publica(pacote, kPacoteBom, &outro);
          },
-         QStringLiteral("Assinatura inválida do arquivo Cliente.zip. A atualização foi interrompida.")},
+         QStringLiteral("Assinatura inválida do arquivo Cliente.zip. A atualização foi interrompida."), true},
         {"pacote assinado que sai da pasta",
          [&](Atualizavel &a) {
              a.linha(cliente, download, pacote);
              a.publica(pacote, zipCom({{"leia.txt", "x"}, {"../fora.txt", "fuga"}}), &a.par);
          },
-         {}},
+         {},
+         true},
         {"nome com pasta acima",
          [&](Atualizavel &a) {
              a.linha(cliente, download, QStringLiteral("../Cliente.zip"));
@@ -190,7 +194,10 @@ TEST(Atualizar, RefusedDownloadsChangeNothing)
         {"pacote ausente no servidor", [&](Atualizavel &a) { a.linha(cliente, download, pacote); },
          QStringLiteral("Arquivo não encontrado no servidor FTP: Web/%1/cliente/Cliente.zip")},
         {"nenhum pacote listado nem instalado", [&](Atualizavel &) {},
-         QStringLiteral("Arquivo não localizado: Cliente.zip")},
+         QStringLiteral("Arquivo não localizado: %2/Cliente.zip"), true},
+        {"pacote instalado sem assinatura",
+         [&](Atualizavel &a) { grava(a.instalacao.pasta() + QStringLiteral("/Cliente.zip"), kPacoteBom); },
+         QStringLiteral("Assinatura do pacote não encontrada: Cliente.zip.sig"), true},
         {"arquivo extra sem assinatura",
          [&](Atualizavel &a) {
              a.linha(cliente, download, pacote);
@@ -206,7 +213,8 @@ TEST(Atualizar, RefusedDownloadsChangeNothing)
              a.publica(pacote, kPacoteBom, &a.par);
          },
          QStringLiteral(
-             "Chave pública de verificação de pacotes não configurada. A atualização foi interrompida.")},
+             "Chave pública de verificação de pacotes não configurada. A atualização foi interrompida."),
+         true},
         {"senha do ftp recusada",
          [&](Atualizavel &a) {
              QSettings ini(a.instalacao.pasta() + QStringLiteral("/Quillmar.ini"), QSettings::IniFormat);
@@ -224,17 +232,36 @@ TEST(Atualizar, RefusedDownloadsChangeNothing)
         Mensagens::Gravador gravador;
         EstadoLancador estado;
         iniciaLancador(estado, a.instalacao.plataforma(), a.instalacao.pasta());
-        const auto resultado = AtualizacaoCliente(estado, a.instalacao.plataforma(), {}).executa();
+        QString rotulo;
+        bool barraVisivel = false;
+        PainelLancador painel;
+        painel.status = [&](const QString &texto) { rotulo = texto; };
+        painel.progresso = [&](int, int, bool visivel) { barraVisivel = visivel; };
+        const auto resultado = AtualizacaoCliente(estado, a.instalacao.plataforma(), painel).executa();
         fechaConexoesLancador();
 
         EXPECT_EQ(resultado, AtualizacaoCliente::Resultado::Parado);
-        ASSERT_FALSE(gravador.textos().isEmpty());
-        if (!c.primeiraMensagem.isEmpty()) {
-            EXPECT_EQ(gravador.textos().first(), c.primeiraMensagem.contains(QStringLiteral("%1"))
-                                                     ? c.primeiraMensagem.arg(estado.sEmpresa)
-                                                     : c.primeiraMensagem);
+        EXPECT_FALSE(barraVisivel);
+        const QString esperada =
+            QString(c.primeiraMensagem)
+                .replace(QStringLiteral("%1"), estado.sEmpresa)
+                .replace(QStringLiteral("%2"),
+                         QDir::toNativeSeparators(QDir(a.instalacao.pasta()).absolutePath()));
+        if (c.noRotulo) {
+            EXPECT_TRUE(gravador.textos().isEmpty()) << gravador.textos().join(u'|').toStdString();
+            EXPECT_FALSE(rotulo.isEmpty());
+            if (!esperada.isEmpty()) {
+                EXPECT_EQ(rotulo, esperada);
+            }
+        } else {
+            EXPECT_TRUE(rotulo.isEmpty()) << rotulo.toStdString();
+            ASSERT_FALSE(gravador.textos().isEmpty());
+            if (!esperada.isEmpty()) {
+                EXPECT_EQ(gravador.textos().first(), esperada);
+            }
         }
         EXPECT_FALSE(gravador.textos().join(u'\n').contains(QStringLiteral("senha-recusada-123")));
+        EXPECT_FALSE(rotulo.contains(QStringLiteral("senha-recusada-123")));
         EXPECT_FALSE(gravador.textos().contains(QStringLiteral("Atualização executada com sucesso")));
         EXPECT_EQ(a.instalacao.arvore(), antes);
         EXPECT_FALSE(
@@ -367,6 +394,50 @@ TEST(Atualizar, ListedProgramReplacesInstalledOneAndStaysExecutable)
     EXPECT_EQ(arvore.at(QStringLiteral("ferramenta")), QByteArray("#!/bin/sh\necho nova\n"));
     EXPECT_EQ(arvore.count(QStringLiteral("ferramenta.sig")), 1u);
     EXPECT_TRUE(QFileInfo(programa).isExecutable());
+}
+
+// "Cliente.zip" is the package whatever the case of its name: listed for
+// download, or already beside the programs.
+TEST(Atualizar, PackageNameCaseDoesNotMatter)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(Atualizavel &)> prepara;
+    };
+    const std::vector<Caso> casos = {
+        {"listado em minusculas",
+         [](Atualizavel &a) {
+             a.linha(QStringLiteral("Cliente"), QStringLiteral("download"), QStringLiteral("cliente.zip"));
+             a.publica(QStringLiteral("cliente.zip"), kPacoteBom, &a.par);
+         }},
+        {"instalado em maiusculas",
+         [](Atualizavel &a) {
+             grava(a.instalacao.pasta() + QStringLiteral("/CLIENTE.ZIP"), kPacoteBom);
+             grava(a.instalacao.pasta() + QStringLiteral("/CLIENTE.ZIP.sig"), assinaTeste(a.par, kPacoteBom));
+         }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Atualizavel a;
+        c.prepara(a);
+        Mensagens::Gravador gravador;
+        EstadoLancador estado;
+        iniciaLancador(estado, a.instalacao.plataforma(), a.instalacao.pasta());
+        EXPECT_EQ(AtualizacaoCliente(estado, a.instalacao.plataforma(), {}).executa(),
+                  AtualizacaoCliente::Resultado::Atualizado)
+            << gravador.textos().join(u'|').toStdString();
+        fechaConexoesLancador();
+        const auto arvore = a.instalacao.arvore();
+        for (const auto &[arquivo, conteudo] :
+             {std::pair{"leia.txt", "nova versão"}, std::pair{"lib/dados.txt", "dados novos"}}) {
+            const auto achado = arvore.find(QString::fromUtf8(arquivo));
+            if (achado == arvore.end()) {
+                ADD_FAILURE() << arquivo << " is missing";
+                continue;
+            }
+            EXPECT_EQ(achado->second, QByteArray(conteudo)) << arquivo;
+        }
+    }
 }
 
 TEST(Atualizar, SameVersionConfirmedUpdatesAnyway)

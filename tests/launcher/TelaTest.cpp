@@ -96,6 +96,51 @@ TEST_F(TelaLancador, CtrlIMarksInitialLoadCommittedThenStartsClient)
     EXPECT_EQ(instalacao.marcasCliente().size(), 1);
 }
 
+// The status label is emptied when the window first shows, not each time it is
+// shown again (restored from the task bar).
+TEST_F(TelaLancador, StatusSurvivesWindowShownAgain)
+{
+    const QString texto = QStringLiteral("Atualização OK");
+    tela->lbAcesso->setText(texto);
+    tela->hide();
+    tela->show();
+    EXPECT_EQ(tela->lbAcesso->text(), texto);
+    tela->showMinimized();
+    tela->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tela->lbAcesso->text(), texto);
+}
+
+// The caption shows the installed version as read once the customer is
+// authenticated, as the client may have changed it meanwhile; a customer the
+// server does not know leaves it alone.
+TEST(TituloLancador, RefreshedAfterCustomerIsAuthenticated)
+{
+    struct Caso {
+        const char *nome;
+        bool senhaRecusada;
+        const char *titulo;
+    };
+    for (const Caso &c : {Caso{"autenticado", false, "Quillmar Network - Cliente - Versão 10.02.013"},
+                          Caso{"senha recusada", true, "Quillmar Network - Cliente - Versão 10.02.001"}}) {
+        SCOPED_TRACE(c.nome);
+        InstalacaoLancador instalacao;
+        instalacao.defineVersoes(QStringLiteral("10.02.001"), QStringLiteral("10.02.013"), 2, 1);
+        TPorvenzaTelaInicial tela(instalacao.plataforma(), instalacao.pasta());
+        ASSERT_TRUE(tela.FormCreate());
+        ASSERT_EQ(tela.windowTitle(), QStringLiteral("Quillmar Network - Cliente - Versão 10.02.001"));
+
+        instalacao.defineVersoes(QStringLiteral("10.02.013"), QStringLiteral("10.02.013"), 2, 1);
+        if (c.senhaRecusada)
+            instalacao.inst.noServidor(QStringLiteral("UPDATE CADCLI SET SENHA = 'ABCDEF'"));
+        Mensagens::Gravador gravador;
+        gravador.defineRespostaPadrao(false);
+        tela.sbAtualizar->click();
+        EXPECT_EQ(tela.windowTitle(), QString::fromUtf8(c.titulo))
+            << gravador.textos().join(u'|').toStdString();
+    }
+}
+
 // Ctrl+S starts only the installation's own program, never one found in the
 // current folder or on the search path.
 TEST_F(TelaLancador, CtrlSStartsOnlyTheProgramOfTheInstallationFolder)
