@@ -3,8 +3,10 @@
 // The jobs of LinhaComando (a synchronisation, a document's PDF) run without
 // any window instead, for scheduled runs and installers.
 #include "common/FirebirdAmbiente.h"
+#include "common/Globais.h"
 #include "common/Mensagens.h"
 #include "login/Acesso_f.h"
+#include "platform/Encerramento.h"
 #include "platform/Maquina.h"
 #include "shell/LinhaComando.h"
 #include "shell/PlataformaCliente.h"
@@ -143,10 +145,23 @@ int main(int argc, char *argv[])
         break;
     }
 
-    TTelaInicial tela(PlataformaCliente::real(), pasta);
-    if (!tela.FormCreate())
-        return 0;
-    QApplication::setApplicationDisplayName(QString());
-    tela.show();
-    return app.exec();
+    // SIGTERM, SIGINT and a lost display end the program in order: whatever
+    // a flow left open is rolled back and the connections closed.
+    Encerramento encerramento;
+    int codigo = 0;
+    {
+        TTelaInicial tela(PlataformaCliente::real(), pasta);
+        const auto encerraConexoes = [] { Globais::instancia().encerraConexoes(); };
+        if (tela.FormCreate()) {
+            // The engine, loaded by the first attach, took the signals.
+            Encerramento::reinstala();
+            encerramento.protegeSaida(encerraConexoes);
+            QApplication::setApplicationDisplayName(QString());
+            tela.show();
+            codigo = encerramento.codigoSaida(app.exec());
+        }
+        encerraConexoes();
+        encerramento.concluiu();
+    }
+    return codigo;
 }

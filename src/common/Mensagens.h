@@ -24,6 +24,9 @@ bool confirmacao(const QString &texto);
 
 // The closing line of every reported failure.
 inline const QString kSuporte = QStringLiteral("Entre em contato com o nosso suporte.");
+// The same line as the login, the synchronisation, the price gate and the
+// launcher write it: without the full stop.
+inline const QString kSuporteSemPonto = QStringLiteral("Entre em contato com o nosso suporte");
 // A failure: its own message of the given type, then the support line (information).
 void falha(Tipo tipo, const QString &texto);
 

@@ -6,12 +6,10 @@
 #include "common/Mensagens.h"
 
 namespace {
-const QString kSuporteSemPonto = QStringLiteral("Entre em contato com o nosso suporte");
-
 void falhaServidor(const QString &texto)
 {
     Mensagens::informacao(texto);
-    Mensagens::informacao(kSuporteSemPonto);
+    Mensagens::informacao(Mensagens::kSuporteSemPonto);
 }
 } // namespace
 

@@ -14,7 +14,7 @@ void SaidaSincronizacao::falha(TipoMensagem tipo, const QString &texto)
 
 void SaidaSincronizacao::suporte()
 {
-    mensagem(TipoMensagem::Informacao, Mensagens::kSuporte);
+    mensagem(TipoMensagem::Informacao, Mensagens::kSuporteSemPonto);
 }
 
 void SaidaTexto::status(const QString &texto)

@@ -17,7 +17,8 @@ using Mensagens::Registro;
 using Mensagens::Tipo;
 using Resultado = Sincronizador::Resultado;
 
-const QString kSuporte = Mensagens::kSuporte;
+// The synchronisation writes the support line without a full stop.
+const QString kSuporte = Mensagens::kSuporteSemPonto;
 const QString kNomeCliente = QStringLiteral("Auto Peças Boa Viagem Comércio de Componentes Automotivos Lt");
 
 class Fluxos : public Distribuidor {

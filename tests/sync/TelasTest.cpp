@@ -191,7 +191,7 @@ TEST_F(Instalada, AtualizacaoAutomaticaDevolveZeroSoQuandoConfirma)
     inst.noServidor("UPDATE CADCLI SET SENHA = 'outra'");
     EXPECT_EQ(AtualizacaoAutomatica::executa("precos", inst.pasta(), inst.plataforma()), 1);
     EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, "Usuário ou Senha não localizado"},
-                                                     {Tipo::Informacao, Mensagens::kSuporte}}));
+                                                     {Tipo::Informacao, Mensagens::kSuporteSemPonto}}));
     Mensagens::defineModoNaoInterativo(false);
 }
 
