@@ -6,6 +6,7 @@
 #include "common/Dinheiro.h"
 #include "common/Globais.h"
 #include "common/Mensagens.h"
+#include "common/MolduraGlobais.h"
 #include "shell/Formularios.h"
 
 #include <QAction>
@@ -22,25 +23,6 @@ using namespace Relatorios;
 const QColor kPrata(0xC0, 0xC0, 0xC0);
 constexpr double kAlturaCabecalhoColuna = 5;
 const QString kTituloPadrao = QStringLiteral("LISTA DE PREÇOS");
-
-Moldura molduraGlobais()
-{
-    const Globais &g = Globais::instancia();
-    Moldura m;
-    m.pastaSistema = g.xPastaSistema;
-    m.empresa = {g.xEmpresaRazao, g.xEmpresaEndereco, g.xEmpresaBairro, g.xEmpresaCep,
-                 g.xEmpresaFone,  g.xEmpresaFax,      g.xEmpresaEmail,  g.xEmpresaSite};
-    m.cor = g.xCorRelatorio;
-    return m;
-}
-
-QFont letra(double pontos, bool negrito = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
 
 Texto &coluna(Banda &banda, const QRectF &caixa, Qt::Alignment alinhamento, bool titulo)
 {
@@ -142,7 +124,7 @@ QVariant FonteListaPreco::valor(int campo) const
 }
 
 TQrpListaPreco01::TQrpListaPreco01()
-    : TQrpListaPreco01(molduraGlobais())
+    : TQrpListaPreco01(molduraDasGlobais())
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "base/Erro.h"
 #include "common/Globais.h"
+#include "common/MolduraGlobais.h"
 #include "platform/report/Medidor.h"
 
 #include <QPrintPreviewDialog>
@@ -17,25 +18,6 @@ const QColor kCinzaClaro(0xEF, 0xEF, 0xEF); // 15724527, the grids' light grey
 const QString kSomaTotal = QStringLiteral("Total");
 const QString kSomaQtde = QStringLiteral("TotalQtde");
 const QString kSomaPeso = QStringLiteral("TotalPeso");
-
-Moldura molduraGlobais()
-{
-    const Globais &g = Globais::instancia();
-    Moldura m;
-    m.pastaSistema = g.xPastaSistema;
-    m.empresa = {g.xEmpresaRazao, g.xEmpresaEndereco, g.xEmpresaBairro, g.xEmpresaCep,
-                 g.xEmpresaFone,  g.xEmpresaFax,      g.xEmpresaEmail,  g.xEmpresaSite};
-    m.cor = g.xCorRelatorio;
-    return m;
-}
-
-QFont letra(double pontos, bool negrito = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
 
 Texto &rotulo(Banda &banda, const QRectF &caixa, const QString &texto)
 {
@@ -59,7 +41,7 @@ constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 } // namespace
 
 TQrpPedVenda01::TQrpPedVenda01()
-    : TQrpPedVenda01(molduraGlobais())
+    : TQrpPedVenda01(molduraDasGlobais())
 {
 }
 

@@ -3,6 +3,7 @@
 #include "base/Erro.h"
 #include "common/Banco.h"
 #include "common/Globais.h"
+#include "common/MolduraGlobais.h"
 
 #include <QPrintPreviewDialog>
 #include <QSqlRecord>
@@ -15,25 +16,6 @@ constexpr double kLargura = 190;
 constexpr double kLinha = 4;
 constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 const QColor kPrata(0xC0, 0xC0, 0xC0);
-
-Moldura molduraGlobais()
-{
-    const Globais &g = Globais::instancia();
-    Moldura m;
-    m.pastaSistema = g.xPastaSistema;
-    m.empresa = {g.xEmpresaRazao, g.xEmpresaEndereco, g.xEmpresaBairro, g.xEmpresaCep,
-                 g.xEmpresaFone,  g.xEmpresaFax,      g.xEmpresaEmail,  g.xEmpresaSite};
-    m.cor = g.xCorRelatorio;
-    return m;
-}
-
-QFont letra(double pontos, bool negrito = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(pontos);
-    f.setBold(negrito);
-    return f;
-}
 
 Texto &rotulo(Banda &banda, const QRectF &caixa, const QString &texto,
               Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter)
@@ -67,7 +49,7 @@ QString numero(const QVariant &valor)
 } // namespace
 
 TQrpSac01::TQrpSac01()
-    : TQrpSac01(molduraGlobais())
+    : TQrpSac01(molduraDasGlobais())
 {
 }
 

@@ -162,4 +162,12 @@ QString formataNumero(double valor, int casas, bool agrupa)
     return local.toString(r, 'f', casas);
 }
 
+QFont letra(double pontos, bool negrito)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(pontos);
+    f.setBold(negrito);
+    return f;
+}
+
 } // namespace Relatorios

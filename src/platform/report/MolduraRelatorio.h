@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QFont>
 #include <QImage>
 #include <QString>
 
@@ -61,5 +62,8 @@ void defineTitulo(Relatorio &relatorio, const QString &titulo);
 double arredonda(double valor, int casas);
 // pt-BR: "##,##0.00" for two decimals; without grouping "##0".
 QString formataNumero(double valor, int casas, bool agrupa = true);
+
+// The reports' type face at a size in points.
+QFont letra(double pontos, bool negrito = false);
 
 } // namespace Relatorios
