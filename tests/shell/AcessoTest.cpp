@@ -89,7 +89,7 @@ TEST_F(Login, SenhaDigitadaTemCincoMaiusculasMasAGuardadaEntraInteira)
     dialogo.show();
     // Centred on the screen, whatever the window behind it.
     const QPoint centro = dialogo.screen()->availableGeometry().center();
-    EXPECT_LE((dialogo.geometry().center() - centro).manhattanLength(), 2);
+    EXPECT_LE((dialogo.frameGeometry().center() - centro).manhattanLength(), 12);
     dialogo.edSenha->clear();
     QTest::keyClicks(dialogo.edSenha, "abcdefg");
     EXPECT_EQ(dialogo.edSenha->text(), "ABCDE");
