@@ -334,3 +334,25 @@ void SeletorLista::closeEvent(QCloseEvent *ev)
     m_fechando = true;
     QWidget::closeEvent(ev);
 }
+
+void colunasEFiltrosCadastro(ConfiguracaoSeletor &c, const char *campoCodigo, bool codigoComMascara)
+{
+    constexpr Qt::Alignment centro = Qt::AlignCenter;
+    c.colunas = {
+        {"RAZAO", "Razão Social", 299, FormatoColuna::Texto, {}, "RAZAO"},
+        {campoCodigo, "Código", 78, FormatoColuna::Texto, centro, campoCodigo},
+        {"FANTASIA", "Fantasia", 323, FormatoColuna::Texto, {}, "FANTASIA"},
+        {"CONTATO", "Contato", 286, FormatoColuna::Texto, {}, "CONTATO"},
+        {"FONE1", "Fone", 140, FormatoColuna::Texto, centro, "FONE1"},
+        {"CNPJ", "CNPJ", 47, FormatoColuna::Texto, centro, "CNPJ"},
+        {"INSC_ESTADUAL", "Inscrição Estadual", 149, FormatoColuna::Texto, centro, "INSC_ESTADUAL"},
+    };
+    c.filtros = {
+        {"edCodigo", "Código:", 10, campoCodigo, nullptr, codigoComMascara},
+        {"edRazao", "Razão Social", 40, "RAZAO"},
+        {"edFantasia", "Fantasia:", 60, "FANTASIA"},
+        {"edContato", "Contato:", 40, "CONTATO"},
+        {"meCNPJ", "CNPJ:", 0, "CNPJ", "99.999.999/9999-99"},
+        {"edInsc_Estadual", "Inscrição:", 19, "INSC_ESTADUAL"},
+    };
+}

@@ -40,6 +40,11 @@ struct ConfiguracaoSeletor {
     std::function<void(EntradaPedido *, const QString &)> entrega;
 };
 
+// The columns and filters both pickers of registered parties (customers,
+// carriers) show, in this order: legal name, code, trade name, contact,
+// phone, CNPJ, state registration. `campoCodigo` names the code column.
+void colunasEFiltrosCadastro(ConfiguracaoSeletor &c, const char *campoCodigo, bool codigoComMascara);
+
 // The search-and-pick form: a filter panel and a grid panel, one of them
 // shown at a time; bound LIKE filters, title-click sort, one-second
 // type-ahead, the choice handed to the order form named in the Hint. It

@@ -39,11 +39,7 @@ void PedidoFixture::TearDown()
 
 void PedidoFixture::executa(const QString &sql, const QVariantMap &params) const
 {
-    Banco::Consulta q(Banco::kConexaoLocal);
-    q.sql({sql});
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.param(it.key(), it.value());
-    q.executa();
+    AmbienteTeste::executaSql(Banco::kConexaoLocal, sql, params);
 }
 
 int PedidoFixture::produto(const QString &codigo, const QString &descricao, double peso)

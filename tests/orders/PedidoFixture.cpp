@@ -45,32 +45,17 @@ PedidoFixture::~PedidoFixture()
 
 void PedidoFixture::executa(const QString &sql, const QVariantMap &params)
 {
-    Banco::Consulta q(Banco::kConexaoLocal);
-    q.sql({sql});
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.param(it.key(), it.value());
-    q.executa();
+    AmbienteTeste::executaSql(Banco::kConexaoLocal, sql, params);
 }
 
 void PedidoFixture::noServidor(const QString &sql, const QVariantMap &params)
 {
-    Banco::Consulta q(Banco::kConexaoServidor);
-    q.sql({sql});
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.param(it.key(), it.value());
-    q.executa();
+    AmbienteTeste::executaSql(Banco::kConexaoServidor, sql, params);
 }
 
 QVariant PedidoFixture::valor(const QString &sql, const QVariantMap &params)
 {
-    Banco::Consulta q(Banco::kConexaoLocal);
-    q.sql({sql});
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.param(it.key(), it.value());
-    q.abre();
-    const QVariant v = q.eof() ? QVariant() : q.query().value(0);
-    q.fecha();
-    return v;
+    return AmbienteTeste::valorSql(Banco::kConexaoLocal, sql, params);
 }
 
 qint64 PedidoFixture::novoPedido(const QString &codigo)

@@ -27,23 +27,12 @@ void BaseLocal::limpa()
 
 void BaseLocal::executa(const QString &sql, const QVariantMap &params)
 {
-    Banco::Consulta q(Banco::kConexaoLocal);
-    q.sql({sql});
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.param(it.key(), it.value());
-    q.executa();
+    AmbienteTeste::executaSql(Banco::kConexaoLocal, sql, params);
 }
 
 QVariant BaseLocal::valor(const QString &sql, const QVariantMap &params)
 {
-    Banco::Consulta q(Banco::kConexaoLocal);
-    q.sql({sql});
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.param(it.key(), it.value());
-    q.abre();
-    const QVariant v = q.eof() ? QVariant() : q.query().value(0);
-    q.fecha();
-    return v;
+    return AmbienteTeste::valorSql(Banco::kConexaoLocal, sql, params);
 }
 
 QList<QVariantMap> BaseLocal::linhas(const QString &sql)

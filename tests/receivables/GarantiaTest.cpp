@@ -98,11 +98,7 @@ protected:
 
     void servidorSql(const QString &sql, const QVariantMap &params = {})
     {
-        Banco::Consulta q(Banco::kConexaoServidor);
-        q.sql({sql});
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q.param(it.key(), it.value());
-        q.executa();
+        AmbienteTeste::executaSql(Banco::kConexaoServidor, sql, params);
     }
     void sac(int numero, int cliente, const QDateTime &data, const QVariant &fim, const QString &status)
     {

@@ -107,6 +107,27 @@ void preparaGlobais(const QString &arquivoLocal, const QString &localizacaoServi
         Banco::abre(Banco::kConexaoServidor);
 }
 
+void executaSql(const QString &conexao, const QString &sql, const QVariantMap &params)
+{
+    Banco::Consulta q(conexao);
+    q.sql({sql});
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.param(it.key(), it.value());
+    q.executa();
+}
+
+QVariant valorSql(const QString &conexao, const QString &sql, const QVariantMap &params)
+{
+    Banco::Consulta q(conexao);
+    q.sql({sql});
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.param(it.key(), it.value());
+    q.abre();
+    const QVariant v = q.eof() ? QVariant() : q.query().value(0);
+    q.fecha();
+    return v;
+}
+
 } // namespace AmbienteTeste
 
 int main(int argc, char **argv)

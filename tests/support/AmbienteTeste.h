@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -43,5 +45,10 @@ QString mensagemDe(const std::function<void()> &acao);
 // The test server's administrator credentials.
 QString usuarioServidor();
 QString senhaServidor();
+
+// Runs one statement on a connection with its named values bound.
+void executaSql(const QString &conexao, const QString &sql, const QVariantMap &params = {});
+// The first column of the statement's first row; a null value when none.
+QVariant valorSql(const QString &conexao, const QString &sql, const QVariantMap &params = {});
 
 } // namespace AmbienteTeste
