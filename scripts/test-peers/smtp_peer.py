@@ -84,7 +84,7 @@ class Gravador:
             usuario = session.auth_data.login.decode("utf-8", "replace")
 
         msg = BytesParser(policy=policy.default).parsebytes(dados)
-        corpo = msg.get_body(preferencelist=("plain",))
+        corpo = msg.get_body(preferencelist=("plain", "html"))
         anexos = []
         for parte in msg.iter_attachments():
             conteudo = parte.get_payload(decode=True) or b""

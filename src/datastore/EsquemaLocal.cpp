@@ -83,6 +83,8 @@ void atualiza(const QString &conexao)
     tenta(qr, {QStringLiteral("ALTER TABLE CLIENTES"), QStringLiteral("      ADD MODFRETE INTEGER")});
     tenta(qr, {QStringLiteral("UPDATE PARAMETROS SET DIG_COD_TRA = 1")});
     tenta(qr, {QStringLiteral("ALTER TABLE PEDIDOS_ITENS ADD TABELA VARCHAR(2)")});
+    // The addresses a document was mailed to: several, separated by commas.
+    tenta(qr, {QStringLiteral("ALTER TABLE PEDIDOS ALTER EMAIL TYPE VARCHAR(255)")});
 }
 
 } // namespace EsquemaLocal

@@ -350,6 +350,9 @@ void SmtpCliente::envia(const MensagemEmail &mensagem)
     cabecalhos.adiciona("Subject: " + palavrasCodificadas(umaLinha(mensagem.assunto)));
     const qsizetype arroba = remetente.caixa.lastIndexOf(u'@');
     const QString dominio = arroba >= 0 ? remetente.caixa.mid(arroba + 1) : QStringLiteral("localhost");
+    const QString recibo = separaEndereco(mensagem.confirmacaoLeitura).caixa;
+    if (!recibo.isEmpty())
+        cabecalhos.adiciona("Disposition-Notification-To: <" + recibo.toUtf8() + '>');
     cabecalhos.adiciona("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() +
                         '@' + dominio.toUtf8() + '>');
 
@@ -364,7 +367,7 @@ void SmtpCliente::envia(const MensagemEmail &mensagem)
     const QByteArray corpoUtf8 = corpo.toUtf8();
     curl_mimepart *texto = curl_mime_addpart(mime.mime);
     confere(curl_mime_data(texto, corpoUtf8.constData(), static_cast<size_t>(corpoUtf8.size())));
-    confere(curl_mime_type(texto, "text/plain; charset=UTF-8"));
+    confere(curl_mime_type(texto, mensagem.html ? "text/html; charset=UTF-8" : "text/plain; charset=UTF-8"));
     confere(curl_mime_encoder(texto, "quoted-printable"));
 
     for (const QString &anexo : mensagem.anexos) {

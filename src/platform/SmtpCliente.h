@@ -22,8 +22,10 @@ struct MensagemEmail {
     QString remetente; // "a@b" or "Nome <a@b>"
     QStringList destinatarios;
     QString assunto;
-    QString corpo;      // plain text
+    QString corpo;      // plain text, or HTML when `html`
     QStringList anexos; // file paths
+    bool html = false;
+    QString confirmacaoLeitura; // address asked for a read receipt; empty = none
 };
 
 // One SMTP session over libcurl. conecta() opens it (EHLO, STARTTLS and AUTH as
