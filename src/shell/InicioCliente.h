@@ -22,6 +22,12 @@ public:
 
     static constexpr const char *kVersao = "10.02.013";
 
+    // The distributor's identity and mail settings from the settings row into
+    // the globals; false (reported) when the row cannot be read. A run that
+    // rewrote the row calls it again, so reports and mail use the new values
+    // without a restart.
+    static bool leEmpresa();
+
 private:
     bool verificaLancador();
     void carregaConfiguracao();
@@ -31,7 +37,6 @@ private:
     bool verificaTela();
     void leUsuario();
     bool leMascaras();
-    bool leEmpresa();
     void leRepresentante();
     bool carregaBitmaps();
 

@@ -4,6 +4,7 @@
 #include "common/Funcoes_f.h"
 #include "common/Globais.h"
 #include "common/ProcessaEventos.h"
+#include "shell/InicioCliente.h"
 #include "sync/PacoteLancador.h"
 #include "sync/PassosCatalogo.h"
 #include "sync/PassosConta.h"
@@ -124,6 +125,7 @@ Sincronizador::Resultado Sincronizador::protegido(F &&corpo)
     } libera;
     try {
         corpo();
+        InicioCliente::leEmpresa();
         return Resultado::Confirmado;
     } catch (const FimAntecipado &) {
         Banco::desfazAmbas(*g.xTransacaoLocal, *g.xTransacaoServidor);

@@ -57,6 +57,8 @@ TEST_F(Fluxos, RegistroInicialCopiaOCatalogoERegistraAInstalacao)
     ASSERT_EQ(registra(), Resultado::Confirmado) << saida.textosMensagens().join(" / ").toStdString();
     EXPECT_EQ(saida.mensagens(), (QList<Registro>{{Tipo::Informacao, "Operação executada com sucesso!"}}));
     semTransacaoAberta();
+    // The distributor's identity is in use at once, not after a restart.
+    EXPECT_EQ(Globais::instancia().xEmpresaRazao, "Distribuidora Dunavel de Autopeças Ltda");
 
     const QString senhaServidor = Globais::instancia().Criptografa.TextToCriptoHex(kSenha);
     EXPECT_EQ(linhasLocal("SELECT USUARIO, COD_USUARIO, USUARIO_ACESSO, NOME, SENHA FROM USUARIOS"),
