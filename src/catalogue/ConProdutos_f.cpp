@@ -176,6 +176,8 @@ void TConProdutos::montaTela()
         e->setObjectName(QString::fromLatin1(nome));
         e->setInputMask(QStringLiteral("00/00/0000;_"));
         e->setToolTip(QStringLiteral("Emissão"));
+        // A whole date and the frame's margins, whatever the font.
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("99/99/99990")) + 12);
         e->setEnabled(false);
         connect(e, &QLineEdit::textChanged, this, &TConProdutos::filtroMudou);
     }
@@ -309,7 +311,7 @@ void TConProdutos::carregaGrupos()
     cbGrupo->addItem(QString());
     auto &qr = *Globais::instancia().qrLocal;
     qr.sql({QStringLiteral("SELECT DESCRICAO"), QStringLiteral("  FROM GRUPOS"),
-            QStringLiteral(" ORDER BY DESCRICAO")});
+            QStringLiteral(" ORDER BY DESCRICAO" COLLATE_PORTUGUES)});
     qr.abre();
     while (!qr.eof()) {
         cbGrupo->addItem(qr.texto(QStringLiteral("DESCRICAO")));
@@ -351,6 +353,8 @@ void TConProdutos::AbreqrGrid1()
 {
     fechaListas();
     abrePrincipal(MontaConsultaProdutos::monta(filtro(), QString()));
+    // Back in description order: no column shows an arrow.
+    DBGrid1->horizontalHeader()->setSortIndicatorShown(false);
     m_digitacao.limpa();
 }
 
@@ -367,7 +371,10 @@ void TConProdutos::lbCtrlLClick()
         Mensagens::informacao(QStringLiteral("Nenhum registro encontrado"));
         return;
     }
+    // The search handing the focus to the grid is not the user leaving a field.
+    m_focoDaBusca = true;
     DBGrid1->setFocus();
+    m_focoDaBusca = false;
     DBGrid1->setCurrentIndex(m_modelo1->index(0, 0));
     const LinhaProduto l = m_modelo1->linha(0);
     abreSimilares(l.prSimilar);
@@ -585,6 +592,13 @@ bool TConProdutos::eventFilter(QObject *obj, QEvent *ev)
         auto &g = Globais::instancia();
         if (ev->type() == QEvent::FocusIn) {
             w->setStyleSheet(QStringLiteral("background-color: %1;").arg(g.xCorFoco.name()));
+            // A date is typed from its first free position, wherever the
+            // click or the Tab left the cursor.
+            if (w == meLancI || w == meLancF)
+                QTimer::singleShot(0, w, [e = static_cast<QLineEdit *>(w)] {
+                    const qsizetype livre = e->displayText().indexOf(QLatin1Char('_'));
+                    e->setCursorPosition(livre >= 0 ? int(livre) : int(e->displayText().size()));
+                });
         } else if (ev->type() == QEvent::FocusOut) {
             w->setStyleSheet(QStringLiteral("background-color: %1;").arg(g.xCorCampo.name()));
             if (w == edPercentualPreco)
@@ -592,11 +606,11 @@ bool TConProdutos::eventFilter(QObject *obj, QEvent *ev)
             const auto razao = static_cast<QFocusEvent *>(ev)->reason();
             // Leaving a filter field searches; a box or another window taking
             // the focus is not leaving it.
-            if (m_camposFiltro.contains(w) && m_alterado &&
+            if (m_camposFiltro.contains(w) && !m_focoDaBusca &&
                 (razao == Qt::TabFocusReason || razao == Qt::BacktabFocusReason ||
                  razao == Qt::MouseFocusReason || razao == Qt::OtherFocusReason))
                 QTimer::singleShot(0, this, [self = QPointer<TConProdutos>(this)] {
-                    if (self && self->m_alterado)
+                    if (self)
                         self->lbCtrlLClick();
                 });
         }

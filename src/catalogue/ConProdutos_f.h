@@ -112,7 +112,8 @@ private:
 
     ConsultaProdutos m_consulta;
     bool m_mostrando = false; // the show handler sets fields: not a filter change
-    bool m_alterado = true;   // the filter changed since the last search
+    bool m_focoDaBusca = false;
+    bool m_alterado = true; // the filter changed since the last search
     QString m_margemGravada;
     QString m_imagemMostrada;
 };

@@ -3,6 +3,7 @@
 #include "base/Erro.h"
 #include "catalogue/CalculoProduto.h"
 #include "common/Banco.h"
+#include "lists/OrdemLista.h"
 
 namespace FormatoProduto {
 
@@ -35,24 +36,24 @@ QList<ColunaLista> ModeloProdutos::tabela(bool comPrecoCliente)
     using F = FormatoColuna;
     // The calculated columns sort by what they are made from.
     QList<ColunaLista> t = {
-        {"COD_PRODUTO", "Código", 94, F::Texto, kCentro, "p.COD_PRODUTO"},
+        {"COD_PRODUTO", "Código", 94, F::Texto, kCentro, "p.COD_PRODUTO" COLLATE_PORTUGUES},
         {"EMBALAGEM", "Emb.", 41, F::Numero, kCentro, "p.EMBALAGEM"},
-        {"UNIDADE", "Unid.", 0, F::Texto, kCentro, "p.UNIDADE"},
+        {"UNIDADE", "Unid.", 0, F::Texto, kCentro, "p.UNIDADE" COLLATE_PORTUGUES},
         {"PRECO", "Preço B.", 0, F::Moeda, kDireita, "p.PRECO", true},
         {kPrecoLiquido, "Preço L.", 0, F::Moeda, kDireita, "p.PRECO"},
         {"PROMOCAO", "Promoção", 72, F::Moeda, kDireita, "p.PROMOCAO"},
         {kDisponivel, "Estoque", 110, F::Texto, kCentro, "p.ESTOQUE"},
         {kPrecoCliente, "% Preço", 0, F::Moeda, kDireita, "p.PRECO", false, QColor(0xA6, 0xCA, 0xF0)},
         {"CADASTRO", "Lançamento", 84, F::Data, kCentro, "p.CADASTRO"},
-        {"DESCRICAO", "Descrição", 447, F::Texto, {}, "p.DESCRICAO"},
-        {"MONTADORA", "Montadora", 216, F::Texto, {}, "p.MONTADORA"},
-        {"DESCRICAO2", "Descricao2", 472, F::Texto, {}, "p.DESCRICAO2"},
-        {"APLICACAO", "Aplicação", 0, F::Texto, {}, "p.APLICACAO"},
-        {"DESCRICAOGRUPO", "Grupo", 242, F::Texto, {}, "g.DESCRICAO"},
-        {"COD_ORIGINAL", "Cod. Original", 0, F::Texto, kCentro, "p.COD_ORIGINAL"},
-        {"COD_PRODUTO_FOR", "Cod. Produto For.", 0, F::Texto, {}, "p.COD_PRODUTO_FOR"},
-        {"RAZAO_FOR", "Fornecedor", 0, F::Texto, {}, "p.RAZAO_FOR"},
-        {"PAGINA_CATALOGO", "Pág. Catálogo", 106, F::Texto, kCentro, "p.PAGINA_CATALOGO"},
+        {"DESCRICAO", "Descrição", 447, F::Texto, {}, "p.DESCRICAO" COLLATE_PORTUGUES},
+        {"MONTADORA", "Montadora", 216, F::Texto, {}, "p.MONTADORA" COLLATE_PORTUGUES},
+        {"DESCRICAO2", "Descricao2", 472, F::Texto, {}, "p.DESCRICAO2" COLLATE_PORTUGUES},
+        {"APLICACAO", "Aplicação", 0, F::Texto, {}, "p.APLICACAO" COLLATE_PORTUGUES},
+        {"DESCRICAOGRUPO", "Grupo", 242, F::Texto, {}, "g.DESCRICAO" COLLATE_PORTUGUES},
+        {"COD_ORIGINAL", "Cod. Original", 0, F::Texto, kCentro, "p.COD_ORIGINAL" COLLATE_PORTUGUES},
+        {"COD_PRODUTO_FOR", "Cod. Produto For.", 0, F::Texto, {}, "p.COD_PRODUTO_FOR" COLLATE_PORTUGUES},
+        {"RAZAO_FOR", "Fornecedor", 0, F::Texto, {}, "p.RAZAO_FOR" COLLATE_PORTUGUES},
+        {"PAGINA_CATALOGO", "Pág. Catálogo", 106, F::Texto, kCentro, "p.PAGINA_CATALOGO" COLLATE_PORTUGUES},
     };
     Q_ASSERT(t.size() == NColunas);
     if (!comPrecoCliente) {

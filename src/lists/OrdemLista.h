@@ -6,6 +6,12 @@
 
 struct ColunaLista;
 
+// Appended to a text column's ORDER BY expression: the Unicode collation puts
+// "Lâmpadas" before "Lubrificantes", where the file's own order puts every
+// accented letter after "z". A literal, so column tables can join it to their
+// expressions.
+#define COLLATE_PORTUGUES " COLLATE UNICODE"
+
 // The title-click sort of one screen: the column clicked last and its
 // direction. A click on the same column toggles between "" and "DESC"; a
 // click on another starts ascending.

@@ -6,6 +6,7 @@
 #include "shell/Formularios.h"
 #include "shell/Interfaces.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -119,19 +120,18 @@ TEST_F(ConProdutosTest, SairDoFiltroComEnterBuscaUmaVez)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !codigos().isEmpty(); }, 5000));
     EXPECT_FALSE(codigo->hasFocus());
     EXPECT_EQ(codigos(), (QStringList{"F-100", "F-200"}));
-    // Leaving it again without a change does not search (nor repeat a message).
-    codigo->setFocus();
-    QTest::keyClick(codigo, Qt::Key_Tab);
-    processaPendentes();
-    EXPECT_TRUE(gravador.registros().isEmpty());
     codigo->setFocus();
     QTest::keyClicks(codigo, "XYZ");
     QTest::keyClick(codigo, Qt::Key_Tab);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !gravador.registros().isEmpty(); }, 5000));
-    codigo->setFocus();
-    QTest::keyClick(codigo, Qt::Key_Tab);
     processaPendentes();
-    EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, "Nenhum registro encontrado"}}));
+    const Registro nenhum{Tipo::Informacao, "Nenhum registro encontrado"};
+    EXPECT_EQ(gravador.registros(), QList<Registro>{nenhum});
+    // Leaving the next filter field searches too, though it was not changed.
+    QWidget *proximo = QApplication::focusWidget();
+    ASSERT_EQ(proximo, filho<QLineEdit>("edNumOriginal"));
+    QTest::keyClick(proximo, Qt::Key_Tab);
+    processaPendentes();
+    EXPECT_EQ(gravador.registros(), (QList<Registro>{nenhum, nenhum}));
 }
 
 TEST_F(ConProdutosTest, MontadoraSoParaZelta)
@@ -232,9 +232,57 @@ TEST_F(ConProdutosTest, OrdenaPeloTituloNosDoisSentidos)
     tela->ordenaPorColuna(ModeloProdutos::DisponivelGrid);
     EXPECT_EQ(codigos(), (QStringList{"F-100", "F-200"})); // stock 12, 40
     EXPECT_EQ(tela->consultaAtual().linhas.last(), " ORDER BY p.ESTOQUE");
-    // A new search goes back to the description order.
+    EXPECT_TRUE(filho<QTableView>("DBGrid1")->horizontalHeader()->isSortIndicatorShown());
+    // A new search goes back to the description order, and no arrow says otherwise.
     tela->lbCtrlLClick();
     EXPECT_EQ(tela->consultaAtual().linhas.last(), " ORDER BY p.DESCRICAO");
+    EXPECT_FALSE(filho<QTableView>("DBGrid1")->horizontalHeader()->isSortIndicatorShown());
+}
+
+// Accented letters sort where a Brazilian reader looks for them, not after "z".
+TEST_F(ConProdutosTest, TextosOrdenadosEmPortugues)
+{
+    const QStringList nomes = {"Zarabatana", "Lubrificante", "Água destilada", "Lâmpada H4", "ônibus"};
+    for (int i = 0; i < nomes.size(); ++i) {
+        fixture->insere({900 + i, QString("PT-%1").arg(i), nomes[i]});
+        fixture->executa("INSERT INTO GRUPOS (GRUPO, COD_GRUPO, DESCRICAO) VALUES (:G, :G, :D)",
+                         {{"G", 900 + i}, {"D", nomes[i]}});
+    }
+    const QStringList esperado = {"Água destilada", "Lâmpada H4", "Lubrificante", "ônibus", "Zarabatana"};
+
+    TConProdutos nova;
+    auto *grupos = nova.findChild<QComboBox *>("cbGrupo");
+    QStringList ordemGrupos;
+    for (int i = 0; i < grupos->count(); ++i)
+        if (nomes.contains(grupos->itemText(i)))
+            ordemGrupos << grupos->itemText(i);
+    EXPECT_EQ(ordemGrupos, esperado);
+
+    tela->show();
+    filho<QLineEdit>("meCodigo")->setText("PT-");
+    tela->lbCtrlLClick();
+    tela->ordenaPorColuna(ModeloProdutos::Descricao);
+    QStringList descricoes;
+    for (int i = 0; i < tela->modeloPrincipal()->rowCount(); ++i)
+        descricoes << tela->modeloPrincipal()->linha(i).descricao;
+    EXPECT_EQ(descricoes, esperado);
+
+    fixture->executa("DELETE FROM PRODUTOS WHERE PRODUTO >= 900");
+    fixture->executa("DELETE FROM GRUPOS WHERE GRUPO >= 900");
+}
+
+TEST_F(ConProdutosTest, DataDeLancamentoCabeEComecaNaPrimeiraPosicaoLivre)
+{
+    mostraAtiva();
+    auto *caixa = filho<QCheckBox>("chbLancamento");
+    QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(5, caixa->height() / 2));
+    auto *inicio = filho<QLineEdit>("meLancI");
+    EXPECT_GE(inicio->width(), inicio->fontMetrics().horizontalAdvance("99/99/9999"));
+    // A click in the middle of the empty mask still types the day first.
+    QTest::mouseClick(inicio, Qt::LeftButton, {}, QPoint(inicio->width() - 4, inicio->height() / 2));
+    processaPendentes();
+    QTest::keyClicks(inicio, "11032026");
+    EXPECT_EQ(inicio->displayText(), "11/03/2026");
 }
 
 TEST_F(ConProdutosTest, DigitacaoNaGradeLocalizaEApagaDepoisDeUmSegundo)
