@@ -1,7 +1,8 @@
 // bench_catalogo [N]: the product list on a local file with N products
 // (default 100 000): a search returning every row and filling the grid against
 // the bare query on the same file, the type-ahead locate, and the memory the
-// open list takes.
+// open list takes; the text filters on the accent-free copies against the
+// same filters on the original columns in upper case.
 #include "base/Erro.h"
 #include "catalogue/ConProdutos_f.h"
 #include "catalogue/FiltroProdutos.h"
@@ -37,7 +38,7 @@ long rssKb()
     return -1;
 }
 
-void preenche(int n)
+void preenche(int primeiro, int ultimo)
 {
     const QStringList pecas = {"PASTILHA", "DISCO",   "FILTRO", "AMORTECEDOR",
                                "VELA",     "CORREIA", "BOMBA",  "JUNTA"};
@@ -49,7 +50,7 @@ void preenche(int n)
                        " ESTOQUE, DESCONTO01, DESCONTO02, STATUS, LIBERADO, GRUPO, PR_SIMILAR, RAZAO_FOR,"
                        " NOME_IMAGEM, CADASTRO) VALUES (:P, :C, :D, :D2, :A, :PR, :E, 10, 5, 'N', 'S', 1,"
                        " :S, 'Freitec', :I, :CAD)"));
-    for (int i = 1; i <= n; ++i) {
+    for (int i = primeiro; i <= ultimo; ++i) {
         q.bindValue(QStringLiteral(":P"), i);
         q.bindValue(QStringLiteral(":C"), QStringLiteral("%1").arg(i, 7, 10, QLatin1Char('0')));
         q.bindValue(QStringLiteral(":D"),
@@ -71,6 +72,58 @@ double mediana(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Milliseconds to run the statement and read every row (median of three), and
+// the row count.
+std::pair<double, int> tempoConsulta(const ConsultaProdutos &c)
+{
+    std::vector<double> ms;
+    int linhas = 0;
+    for (int r = 0; r < 3; ++r) {
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery q(QSqlDatabase::database(Banco::kConexaoLocal));
+        q.setForwardOnly(true);
+        q.prepare(c.linhas.join(QLatin1Char('\n')));
+        for (const auto &[nome, valor] : c.parametros)
+            q.bindValue(QLatin1Char(':') + nome, valor);
+        if (!q.exec())
+            throw ErroSistema(Banco::textoErro(q.lastError()));
+        linhas = 0;
+        while (q.next())
+            ++linhas;
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    return {mediana(ms), linhas};
+}
+
+// The same filter on the original columns, compared in upper case as the
+// list did before it kept copies without accents.
+ConsultaProdutos semCopias(ConsultaProdutos c)
+{
+    for (QString &l : c.linhas)
+        for (const char *coluna :
+             {"DESCRICAO2", "DESCRICAO", "INFOCOMPLEMENTAR", "APLICACAO", "COD_ORIGINAL"})
+            l.replace(QStringLiteral("p.%1_BUSCA").arg(QLatin1String(coluna)),
+                      QStringLiteral("UPPER(p.%1)").arg(QLatin1String(coluna)));
+    return c;
+}
+
+void comparaFiltros()
+{
+    const char *textos[] = {"CORSA 7", "PASTILHA 5 MODELO", "XYZ"};
+    for (const char *texto : textos) {
+        FiltroProdutos f;
+        f.codigo = QString::fromLatin1(texto);
+        const ConsultaProdutos nova = MontaConsultaProdutos::monta(f, QString());
+        const auto [msNova, linhasNova] = tempoConsulta(nova);
+        const auto [msAntiga, linhasAntiga] = tempoConsulta(semCopias(nova));
+        std::printf(
+            "filtro \"%s\": %d linhas, cópias sem acento %.0f ms, colunas originais %.0f ms (%.2fx)%s\n",
+            texto, linhasNova, msNova, msAntiga, msNova / msAntiga,
+            linhasNova == linhasAntiga ? "" : " LINHAS DIFERENTES");
+    }
 }
 
 } // namespace
@@ -99,11 +152,25 @@ int main(int argc, char *argv[])
         g.xPastaImagem = pasta.path() + QStringLiteral("/imagem/");
         g.criaConexoes();
         Banco::abre(Banco::kConexaoLocal);
+        // An installation from before the search copies: its catalogue is
+        // written, then the start-up change adds and fills them; later rows
+        // are written with the copies kept by the database.
+        const int extra = std::max(1, n / 10);
         QElapsedTimer relogio;
         relogio.start();
-        preenche(n);
-        std::printf("%d produtos gravados em %.1f s\n", n, relogio.elapsed() / 1000.0);
+        preenche(1, n - extra);
+        const double semCopias = relogio.nsecsElapsed() / 1e3 / (n - extra);
+        relogio.restart();
+        EsquemaLocal::atualiza(Banco::kConexaoLocal);
+        std::printf("mudança de início com %d produtos (cópias de busca): %.1f s\n", n - extra,
+                    relogio.elapsed() / 1000.0);
+        relogio.restart();
+        preenche(n - extra + 1, n);
+        const double comCopias = relogio.nsecsElapsed() / 1e3 / extra;
+        std::printf("gravação por produto: %.0f us sem cópias, %.0f us com cópias (%.2fx)\n", semCopias,
+                    comCopias, comCopias / semCopias);
 
+        comparaFiltros();
         const ConsultaProdutos consulta = MontaConsultaProdutos::monta(FiltroProdutos{}, QString());
         std::vector<double> sqlMs, telaMs, localizaMs;
         for (int r = 0; r < 3; ++r) {

@@ -2,6 +2,7 @@
 
 #include "base/Erro.h"
 #include "catalogue/ModeloProdutos.h"
+#include "datastore/TextoBusca.h"
 #include "lists/OrdemLista.h"
 
 #include <QRegularExpression>
@@ -61,22 +62,24 @@ std::optional<QDate> dataDigitada(const QString &texto)
 ConsultaProdutos monta(const FiltroProdutos &f, const QString &ordem)
 {
     // The filter fields hold upper case while the catalogue keeps the
-    // supplier's own spelling: texts are compared in upper case on both sides.
+    // supplier's own spelling, accents included: the typed text is compared,
+    // without accents and in upper case, with the copies the database keeps
+    // of the searched columns in that form.
     QStringList inicio = colunas();
     inicio.append(QStringLiteral(" WHERE p.COD_PRODUTO IS NOT NULL AND p.LIBERADO = 'S'"));
     MontaConsulta m(inicio);
 
-    const QString codigo = f.codigo.left(100).toUpper();
+    const QString codigo = TextoBusca::normaliza(f.codigo.left(100));
     if (!codigo.contains(QLatin1Char(' '))) {
         const QString t = codigo.trimmed();
         if (!t.isEmpty()) {
             const QString meio = contem(t);
             m.condicao(
                 QLatin1Char('(') + m.like(QStringLiteral("UPPER(p.COD_PRODUTO)"), comecaCom(t), kCuringa) +
-                QStringLiteral(" OR ") + m.like(QStringLiteral("UPPER(p.DESCRICAO)"), meio, kCuringa) +
-                QStringLiteral(" OR ") + m.like(QStringLiteral("UPPER(p.DESCRICAO2)"), meio, kCuringa) +
-                QStringLiteral(" OR ") + m.like(QStringLiteral("UPPER(p.INFOCOMPLEMENTAR)"), meio, kCuringa) +
-                QStringLiteral(" OR ") + m.like(QStringLiteral("UPPER(p.APLICACAO)"), meio, kCuringa) +
+                QStringLiteral(" OR ") + m.like(QStringLiteral("p.DESCRICAO_BUSCA"), meio, kCuringa) +
+                QStringLiteral(" OR ") + m.like(QStringLiteral("p.DESCRICAO2_BUSCA"), meio, kCuringa) +
+                QStringLiteral(" OR ") + m.like(QStringLiteral("p.INFOCOMPLEMENTAR_BUSCA"), meio, kCuringa) +
+                QStringLiteral(" OR ") + m.like(QStringLiteral("p.APLICACAO_BUSCA"), meio, kCuringa) +
                 QLatin1Char(')'));
         }
     } else {
@@ -85,14 +88,15 @@ ConsultaProdutos monta(const FiltroProdutos &f, const QString &ordem)
         for (int i = 0; i + 1 < palavras.size(); ++i) {
             const QString padrao = contem(palavras.at(i).trimmed());
             QStringList alternativas;
-            for (const char *coluna : {"UPPER(p.COD_PRODUTO)", "UPPER(p.DESCRICAO)", "UPPER(p.DESCRICAO2)",
-                                       "UPPER(p.INFOCOMPLEMENTAR)", "UPPER(p.APLICACAO)"})
+            for (const char *coluna : {"UPPER(p.COD_PRODUTO)", "p.DESCRICAO_BUSCA", "p.DESCRICAO2_BUSCA",
+                                       "p.INFOCOMPLEMENTAR_BUSCA", "p.APLICACAO_BUSCA"})
                 alternativas.append(m.like(QString::fromLatin1(coluna), padrao, kCuringa));
             m.condicao(QLatin1Char('(') + alternativas.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
         }
     }
 
-    m.contem(QStringLiteral("UPPER(p.COD_ORIGINAL)"), f.numOriginal.trimmed().toUpper(), kCuringa);
+    m.contem(QStringLiteral("p.COD_ORIGINAL_BUSCA"), TextoBusca::normaliza(f.numOriginal.trimmed()),
+             kCuringa);
 
     const auto inicial = dataDigitada(f.lancamentoInicial);
     const auto final_ = dataDigitada(f.lancamentoFinal);
@@ -123,9 +127,9 @@ ConsultaProdutos monta(const FiltroProdutos &f, const QString &ordem)
         m.condicao(QStringLiteral("COALESCE(p.STATUS, '') <> 'F'"));
     if (!f.razaoFor.trimmed().isEmpty())
         m.contem(QStringLiteral("UPPER(p.RAZAO_FOR)"), f.razaoFor.toUpper(), kCuringa);
-    if (const QString t = f.codProdutoFor.trimmed().toUpper(); !t.isEmpty())
+    if (const QString t = TextoBusca::normaliza(f.codProdutoFor.trimmed()); !t.isEmpty())
         m.condicao(QStringLiteral("p.COD_PRODUTO IN (SELECT pf.COD_PRODUTO FROM PRODUTOS_FOR pf WHERE ") +
-                   m.like(QStringLiteral("UPPER(pf.COD_PRODUTO_FOR)"), contem(t), kCuringa) +
+                   m.like(QStringLiteral("pf.COD_PRODUTO_FOR_BUSCA"), contem(t), kCuringa) +
                    QLatin1Char(')'));
 
     return m.termina(ordem.isEmpty() ? QStringLiteral(" ORDER BY ") + kOrdemPadrao : ordem);

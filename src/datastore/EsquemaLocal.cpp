@@ -4,6 +4,7 @@
 #include "common/Banco.h"
 #include "datastore/CriaBanco.h"
 #include "datastore/ScriptSql.h"
+#include "datastore/TextoBusca.h"
 
 #include <QUuid>
 
@@ -11,8 +12,8 @@ namespace EsquemaLocal {
 
 namespace {
 
-// One statement in its own transaction; its failure is ignored.
-void tenta(Banco::Consulta &qr, const QStringList &linhas)
+// One statement in its own transaction; its failure is ignored (and said).
+bool tenta(Banco::Consulta &qr, const QStringList &linhas)
 {
     Banco::Transacao transacao(qr.conexao());
     try {
@@ -20,10 +21,25 @@ void tenta(Banco::Consulta &qr, const QStringList &linhas)
         qr.sql(linhas);
         qr.executa();
         transacao.confirma();
+        return true;
     } catch (const ErroSistema &) {
         qr.fecha();
         transacao.desfaz();
+        return false;
     }
+}
+
+// The accent-free copies of the searched texts: the function, the columns,
+// the triggers that keep them, and the rows written before they existed.
+void copiasDeBusca(Banco::Consulta &qr)
+{
+    tenta(qr, TextoBusca::funcao());
+    for (const TextoBusca::Coluna &c : TextoBusca::colunas())
+        tenta(qr, {TextoBusca::adicionaColuna(c)});
+    for (const QString &gatilho : TextoBusca::gatilhos())
+        tenta(qr, {gatilho});
+    for (const char *tabela : {"PRODUTOS", "PRODUTOS_FOR"})
+        tenta(qr, {TextoBusca::preenchePendentes(tabela)});
 }
 
 bool mensagensAindaAntigas(Banco::Consulta &qr)
@@ -85,6 +101,7 @@ void atualiza(const QString &conexao)
     tenta(qr, {QStringLiteral("ALTER TABLE PEDIDOS_ITENS ADD TABELA VARCHAR(2)")});
     // The addresses a document was mailed to: several, separated by commas.
     tenta(qr, {QStringLiteral("ALTER TABLE PEDIDOS ALTER EMAIL TYPE VARCHAR(255)")});
+    copiasDeBusca(qr);
 }
 
 } // namespace EsquemaLocal

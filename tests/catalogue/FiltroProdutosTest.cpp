@@ -158,4 +158,33 @@ TEST_F(FiltroProdutosTest, ColunasCalculadasNaCarga)
     fixture->executa("UPDATE PRODUTOS SET DESCONTO01 = NULL, DESCONTO02 = NULL, DESCONTO_MAX01 = NULL");
 }
 
+// Typed with or without accents, in any case, the same products come.
+TEST_F(FiltroProdutosTest, BuscaSemAcentoNemCaixa)
+{
+    fixture->insere({801, "ACE-1", "Triângulo de Segurança", 10, 5, "N", {{"APLICACAO", "Caminhão"}}});
+    fixture->insere({802, "ACE-2", "Pára-choque dianteiro", 10, 5, "N", {{"COD_ORIGINAL", "AÇO-77"}}});
+    fixture->executa("INSERT INTO PRODUTOS_FOR (COD_PRODUTO, COD_PRODUTO_FOR) VALUES ('ACE-1', 'Fç-01')");
+    const struct {
+        const char *caso;
+        std::function<void(FiltroProdutos &)> ajusta;
+        QStringList esperado;
+    } casos[] = {
+        {"sem acento", [](FiltroProdutos &f) { f.codigo = "TRIANGULO"; }, {"ACE-1"}},
+        {"com acento", [](FiltroProdutos &f) { f.codigo = "TRIÂNGULO"; }, {"ACE-1"}},
+        {"minúsculas", [](FiltroProdutos &f) { f.codigo = "seguranca"; }, {"ACE-1"}},
+        {"palavras", [](FiltroProdutos &f) { f.codigo = "PARA CHOQUE"; }, {"ACE-2"}},
+        {"aplicação", [](FiltroProdutos &f) { f.codigo = "CAMINHAO"; }, {"ACE-1"}},
+        {"curinga mantido", [](FiltroProdutos &f) { f.codigo = "%ANGULO%SEG"; }, {"ACE-1"}},
+        {"código original", [](FiltroProdutos &f) { f.numOriginal = "aco-7"; }, {"ACE-2"}},
+        {"código do fornecedor", [](FiltroProdutos &f) { f.codProdutoFor = "FC-0"; }, {"ACE-1"}},
+    };
+    for (const auto &c : casos) {
+        FiltroProdutos f;
+        c.ajusta(f);
+        EXPECT_EQ(codigos(f), c.esperado) << c.caso;
+    }
+    fixture->executa("DELETE FROM PRODUTOS_FOR WHERE COD_PRODUTO = 'ACE-1'");
+    fixture->executa("DELETE FROM PRODUTOS WHERE PRODUTO IN (801, 802)");
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "datastore/EsquemaLocal.h"
 #include "common/Banco.h"
+#include "datastore/TextoBusca.h"
 #include "support/AmbienteTeste.h"
 
 #include <QSqlDatabase>
@@ -142,6 +143,47 @@ TEST_F(ArquivoLocal, ArquivoAntigoGanhaAsColunasNovasEAsMensagensViramBlob)
         EXPECT_FALSE(coluna(c).isEmpty()) << c;
     EXPECT_EQ(valor("SELECT MSG_VENDAS_TMP FROM PARAMETROS").toString(), "0");
     EXPECT_TRUE(valor("SELECT MSG_VENDAS FROM PARAMETROS").isNull()); // old text is dropped
+}
+
+// The search copies: the program's and the database's spelling agree, rows
+// from before the copies existed are filled at start, later writes keep them.
+TEST_F(ArquivoLocal, CopiasDeBuscaSemAcentoNoArquivoENaPesquisa)
+{
+    for (const QString &texto :
+         {QString("Triângulo de Segurança"), QString("pára-choque ÇÃO àéíóú ÂÊÔ ü ñ ý"),
+          QString("já 50% _x_"), QString("Straße øre €")}) {
+        Banco::Consulta qr(kConexao);
+        qr.sql({"SELECT TEXTO_BUSCA(:T) FROM RDB$DATABASE"});
+        qr.param("T", texto);
+        qr.abre();
+        EXPECT_EQ(qr.query().value(0).toString(), TextoBusca::normaliza(texto)) << texto.toStdString();
+    }
+    EXPECT_EQ(TextoBusca::normaliza("Triângulo de Segurança"), "TRIANGULO DE SEGURANCA");
+
+    // A file from before: no function, no copies, a product already there.
+    executa({"DROP TRIGGER PRODUTOS_BUSCA"});
+    executa({"DROP TRIGGER PRODUTOS_FOR_BUSCA"});
+    for (const TextoBusca::Coluna &c : TextoBusca::colunas())
+        executa({QString("ALTER TABLE %1 DROP %2").arg(c.tabela, c.copia)});
+    executa({"DROP FUNCTION TEXTO_BUSCA"});
+    executa({"INSERT INTO PRODUTOS (PRODUTO, COD_PRODUTO, DESCRICAO, COD_ORIGINAL) "
+             "VALUES (1, 'T1', 'Triângulo', 'ção-1')"});
+    executa({"INSERT INTO PRODUTOS_FOR (COD_PRODUTO, COD_PRODUTO_FOR) VALUES ('T1', 'fç-9')"});
+
+    EsquemaLocal::atualiza(kConexao);
+    EXPECT_EQ(valor("SELECT DESCRICAO_BUSCA || '|' || COD_ORIGINAL_BUSCA || '|' || "
+                    "COALESCE(APLICACAO_BUSCA, '-') FROM PRODUTOS")
+                  .toString(),
+              "TRIANGULO|CAO-1|-");
+    EXPECT_EQ(valor("SELECT COD_PRODUTO_FOR_BUSCA FROM PRODUTOS_FOR").toString(), "FC-9");
+
+    executa({"UPDATE PRODUTOS SET DESCRICAO = 'Lâmpada' WHERE PRODUTO = 1"});
+    executa({"INSERT INTO PRODUTOS (PRODUTO, COD_PRODUTO, DESCRICAO, INFOCOMPLEMENTAR) "
+             "VALUES (2, 'T2', 'Óleo', 'Atenção')"});
+    EXPECT_EQ(valor("SELECT LIST(DESCRICAO_BUSCA || '/' || COALESCE(INFOCOMPLEMENTAR_BUSCA, '-'), ' ') "
+                    "FROM (SELECT * FROM PRODUTOS ORDER BY PRODUTO)")
+                  .toString(),
+              "LAMPADA/- OLEO/ATENCAO");
 }
 
 } // namespace

@@ -38,6 +38,12 @@ void copiaArquivoLocal(const QString &destino)
     if (modelo.isEmpty()) {
         const QString caminho = QDir(modeloDir.path()).filePath(QStringLiteral("modelo.fdb"));
         EsquemaLocal::criaArquivoEntregue(caminho, kUsuarioLocal, kSenhaLocal);
+        // As the program's start leaves it: the start-up changes applied.
+        const QString conexao = QStringLiteral("modeloArquivoLocal");
+        Banco::configuraConexao(conexao, caminho, kUsuarioLocal, kSenhaLocal);
+        Banco::abre(conexao);
+        EsquemaLocal::atualiza(conexao);
+        Banco::removeConexao(conexao);
         modelo = caminho;
     }
     QFile::remove(destino);
