@@ -9,6 +9,8 @@
 #include "ordermgmt/ConPedVendas_f.h"
 #include "ordermgmt/ExclusaoPedido.h"
 #include "ordermgmt/TelasConsultaPedidos.h"
+#include "orders/IncAltPedVendas_f.h"
+#include "orders/TelasPedidos.h"
 #include "shell/Formularios.h"
 #include "shell/Interfaces.h"
 
@@ -16,6 +18,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -649,6 +653,103 @@ TEST_F(ListaPedidosTest, LinhaPorChaveTrazOsCamposQueAEntradaLe)
     EXPECT_EQ(l->value("TRANSPORTADORAGRID").toString(), "12 - RAPIDO SUL");
     EXPECT_EQ(l->value("PLANO_CONTA").toInt(), 3);
     EXPECT_FALSE(lista->linhaPorChave(d + 1000));
+}
+
+TEST_F(ListaPedidosTest, AlteracaoAbreAEntradaDeVerdadeQueDevolveOContadorAoFechar)
+{
+    const qint64 d = doc("000002");
+    f.item(d, 9001, 10);
+    doc("000001");
+    registraTelasPedidos();
+    abre();
+    vaiPara("000002");
+    lista->btAlterar->click();
+    QPointer<TIncAltPedVendas> form = dynamic_cast<TIncAltPedVendas *>(tela<EntradaPedido>());
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->IncAlt, "Alt");
+    EXPECT_EQ(form->CodigoID, d);
+    EXPECT_EQ(form->findChild<QLineEdit *>("edCodigo")->text(), "000002");
+    EXPECT_EQ(lista->JanelasAlt, 1);
+    // Meanwhile another row became current; closing re-reads on the document.
+    vaiPara("000001");
+    EXPECT_TRUE(form->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form);
+    EXPECT_EQ(lista->JanelasAlt, 0);
+    EXPECT_EQ(lista->CodigoID, d);
+}
+
+TEST_F(ListaPedidosTest, TeclasDaLista)
+{
+    const qint64 d = doc("000001");
+    abre();
+    lista->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(lista));
+    ASSERT_TRUE(lista->dbGrid1->hasFocus());
+
+    // Ctrl+E deletes only from the grid.
+    gravador.responde(false);
+    QTest::keyClick(lista->edCodigoF, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(gravador.registros().isEmpty());
+    QTest::keyClick(lista->dbGrid1, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(gravador.textos(), QStringList{"Exclui Pedido Venda No. 000001"});
+
+    // Ctrl+L only after a filter change; Page Down searches from the filters.
+    gravador.limpa();
+    f.executa("UPDATE PEDIDOS SET COD_PEDIDO = '000009' WHERE PEDIDO = :P", {{"P", d}});
+    QTest::keyClick(lista->dbGrid1, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(codigos(), QStringList{"000001"});
+    lista->edCodigoI->setFocus();
+    QTest::keyClicks(lista->edCodigoI, "9");
+    QTest::keyClick(lista->edCodigoI, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(codigos(), QStringList{"000009"});
+    QTest::keyClicks(lista->edCodigoI, "9");
+    lista->edCodigoI->setFocus();
+    QTest::keyClick(lista->edCodigoI, Qt::Key_PageDown);
+    EXPECT_EQ(gravador.textos(), QStringList{"Nenhum registro localizado."});
+
+    // Enter outside the grid goes to the next field.
+    lista->edCodigoI->setFocus();
+    QTest::keyClick(lista->edCodigoI, Qt::Key_Return);
+    EXPECT_TRUE(lista->edCodigoF->hasFocus());
+
+    // A double-click on "Ordem" shows the hidden keys.
+    ASSERT_TRUE(lista->dbGrid1->isColumnHidden(ModeloPedidos::Pedido));
+    QTest::mouseDClick(lista->lbOrdem, Qt::LeftButton);
+    EXPECT_FALSE(lista->dbGrid1->isColumnHidden(ModeloPedidos::Pedido));
+    EXPECT_FALSE(lista->dbGrid1->isColumnHidden(ModeloPedidos::PedidoSrv));
+
+    QTest::keyClick(lista->edCodigoF, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(lista.isNull());
+}
+
+TEST_F(ListaPedidosTest, TituloOrdenaAsLinhasCarregadasEAlternaODirecao)
+{
+    f.executa("INSERT INTO TRANSPORTADORAS (TRANSPORTADORA, COD_TRANSPORTADORA, RAZAO) VALUES (43, '12', "
+              "'LÂMPADAS')");
+    f.executa("INSERT INTO TRANSPORTADORAS (TRANSPORTADORA, COD_TRANSPORTADORA, RAZAO) VALUES (44, '12', "
+              "'LUBRIFICANTES')");
+    doc("000001", "Digitado", {{"TRANSPORTADORA", 44}});
+    doc("000002", "Digitado", {{"TRANSPORTADORA", 43}});
+    doc("000003", "Digitado", {{"TRANSPORTADORA", 42}});
+    abre();
+    const int coluna = ModeloPedidos::TransportadoraGrid;
+    const auto transportadoras = [&] {
+        QStringList r;
+        for (int i = 0; i < lista->modelo()->rowCount(); ++i)
+            r << lista->modelo()->texto(i, coluna);
+        return r;
+    };
+    QTest::mouseClick(lista->dbGrid1->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(lista->dbGrid1->horizontalHeader()->sectionViewportPosition(coluna) + 5, 5));
+    const QStringList crescente = {"12 - LÂMPADAS", "12 - LUBRIFICANTES", "30 - EXPRESSO NORTE"};
+    EXPECT_EQ(transportadoras(), crescente);
+    lista->dbGrid1->horizontalHeader()->sectionClicked(coluna);
+    EXPECT_EQ(transportadoras(), QStringList(crescente.rbegin(), crescente.rend()));
+    // A refresh keeps the order the title chose.
+    lista->lbCtrlLClick();
+    EXPECT_EQ(transportadoras(), QStringList(crescente.rbegin(), crescente.rend()));
 }
 
 TEST_F(ListaPedidosTest, RegistradaAbreComoAListaDePedidosEPesquisa)
