@@ -88,6 +88,9 @@ std::optional<QString> perguntaMotivo(QWidget *dono)
     caixa.setWindowTitle(QStringLiteral("Cancelamento"));
     caixa.setLabelText(QStringLiteral("Motivo do Cancelamento:"));
     caixa.setInputMode(QInputDialog::TextInput);
+    caixa.setOkButtonText(QStringLiteral("OK"));
+    caixa.setCancelButtonText(QStringLiteral("Cancelar"));
+    caixa.setMinimumWidth(420);
     if (auto *campo = caixa.findChild<QLineEdit *>())
         campo->setMaxLength(kMotivoMaximo);
     if (caixa.exec() != QDialog::Accepted)
@@ -139,7 +142,9 @@ void TConPedVendas::defineVerificaInternet(std::function<bool()> f)
 }
 
 TConPedVendas::TConPedVendas(QWidget *dono)
-    : QWidget(dono, Qt::Window | Qt::WindowStaysOnTopHint)
+    // A window of its own that stays above its owner, the main window, and
+    // not above the entry windows it opens.
+    : QWidget(dono, Qt::Window)
 {
     setObjectName(QString::fromLatin1(kTela));
     setAttribute(Qt::WA_DeleteOnClose);
