@@ -615,6 +615,20 @@ TEST_F(ListaPedidosTest, EnvioChamaOGanchoERelêNaMesmaLinha)
     EXPECT_EQ(lista->modelo()->texto(lista->dbGrid1->currentIndex().row(), ModeloPedidos::Status), "Enviado");
     EXPECT_FALSE(lista->btEnviar->isEnabled());
 
+    // The e-mail re-reads on the same row too.
+    vaiPara("000001");
+    TConPedVendas::defineEnvioEmail([&](qint64 pedido, QWidget *) {
+        f.executa("UPDATE PEDIDOS SET EMAIL_ENVIADO = 'T' WHERE PEDIDO = :P", {{"P", pedido}});
+    });
+    const qint64 primeiro = lista->CodigoID;
+    lista->acEnviarEmail->trigger();
+    EXPECT_EQ(lista->CodigoID, primeiro);
+    EXPECT_EQ(lista->modelo()
+                  ->index(lista->dbGrid1->currentIndex().row(), ModeloPedidos::EmailEnviadoGrid)
+                  .data(Qt::CheckStateRole)
+                  .toInt(),
+              Qt::Checked);
+
     vaiPara("000003");
     TConPedVendas::defineEnvioPedido(
         [](qint64, QWidget *) { return TConPedVendas::RespostaEnvio::AbrirAlteracao; });
