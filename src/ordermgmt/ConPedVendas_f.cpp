@@ -109,6 +109,15 @@ public:
     }
 };
 
+// The wait cursor while the list waits on the database.
+class CursorEspera {
+public:
+    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
+    CursorEspera(const CursorEspera &) = delete;
+    CursorEspera &operator=(const CursorEspera &) = delete;
+};
+
 void pintaCampo(QWidget *w, const QColor &cor)
 {
     w->setStyleSheet(QStringLiteral("background-color: %1;").arg(cor.name()));
@@ -346,6 +355,7 @@ void TConPedVendas::AtualizacbStatus()
 
 void TConPedVendas::AbreqrGrid1()
 {
+    CursorEspera espera;
     fechaLista();
     m_modelo->carrega(Banco::kConexaoLocal, consultaPedidos(filtro()));
     if (m_ordemTitulo && ordemGrid1.xColunaOrdem >= 0)
@@ -577,6 +587,7 @@ bool TConPedVendas::verificaCatalogo()
         return false;
     }
     try {
+        CursorEspera espera;
         Banco::abre(Banco::kConexaoServidor);
         Banco::Consulta q(Banco::kConexaoServidor);
         q.sql({QStringLiteral("SELECT CT_DIAS_ATUALIZACAO"), QStringLiteral("  FROM CONTROLE")});
@@ -649,6 +660,10 @@ void TConPedVendas::lbCtrlCClick()
 {
     if (!documentoAtual())
         return;
+    // The entry window writes the status back when it saves: it would undo
+    // the cancellation.
+    if (entradaAberta(true))
+        return;
     if (!Mensagens::confirmacao(QStringLiteral("Confirma Cancelamento do Pedido No. ") + Codigo))
         return;
     // Cancel in the reason box still cancels, with no reason.
@@ -695,17 +710,23 @@ void TConPedVendas::lbCtrlEClick()
         return;
     const qint64 pedido = CodigoID;
     const QString pasta = Globais::instancia().xPastaSistema + QStringLiteral("log");
+    QString erroRegistro;
+    bool excluido = false;
     try {
-        QString erro;
+        CursorEspera espera;
         const QByteArray registro = ExclusaoPedido::texto(ExclusaoPedido::leCabecalho(pedido),
                                                           ExclusaoPedido::leItens(pedido), agora());
-        if (!ExclusaoPedido::gravaRegistro(pasta, pedido, registro, &erro)) {
-            Mensagens::erro(erro);
-            return;
+        // Nothing is deleted unless the record of it was written first.
+        if (ExclusaoPedido::gravaRegistro(pasta, pedido, registro, &erroRegistro)) {
+            ExclusaoPedido::exclui(pedido);
+            excluido = true;
         }
-        ExclusaoPedido::exclui(pedido);
     } catch (const ErroSistema &) {
         Mensagens::falha(Mensagens::Tipo::Erro, QStringLiteral("Ocorreu um erro ao deletar Pedido Venda"));
+        return;
+    }
+    if (!excluido) {
+        Mensagens::erro(erroRegistro);
         return;
     }
     try {

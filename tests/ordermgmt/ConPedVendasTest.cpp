@@ -507,7 +507,7 @@ TEST_F(ExclusaoTest, RespostaNaoOuDocumentoAbertoNaEntradaNaoExclui)
     EXPECT_EQ(linhasDe57(), 4);
     EXPECT_FALSE(QFile::exists(arquivoLog()));
 
-    // The entry window holds 57: neither delete nor send may touch it.
+    // The entry window holds 57: neither delete, send nor cancel may touch it.
     int envios = 0;
     TConPedVendas::defineEnvioPedido([&](qint64, QWidget *) {
         ++envios;
@@ -519,8 +519,11 @@ TEST_F(ExclusaoTest, RespostaNaoOuDocumentoAbertoNaEntradaNaoExclui)
     gravador.defineRespostaPadrao(true);
     lista->btExcluir->click();
     lista->btEnviar->click();
-    EXPECT_EQ(gravador.textos(), QStringList({kUmaTela, kSalvarEFechar, kUmaTela, kSalvarEFechar}));
+    lista->btCancelar->click();
+    EXPECT_EQ(gravador.textos(),
+              QStringList({kUmaTela, kSalvarEFechar, kUmaTela, kSalvarEFechar, kUmaTela, kSalvarEFechar}));
     EXPECT_EQ(linhasDe57(), 4);
+    EXPECT_EQ(local("SELECT STATUS FROM PEDIDOS WHERE PEDIDO = 57").toString(), "Digitado");
     EXPECT_EQ(envios, 0);
 
     // Another document is free.
