@@ -476,7 +476,13 @@ void TConPedVendas::atualizaNaChave(qint64 pedido)
 std::optional<QVariantMap> TConPedVendas::linhaPorChave(qint64 pedido) const
 {
     ModeloPedidos m;
-    m.carrega(Banco::kConexaoLocal, consultaPedidoPorChave(pedido));
+    try {
+        m.carrega(Banco::kConexaoLocal, consultaPedidoPorChave(pedido));
+    } catch (const ErroSistema &e) {
+        // Read while the entry window opens: it goes on without the row.
+        Mensagens::erro(e.mensagem());
+        return std::nullopt;
+    }
     if (m.vazio())
         return std::nullopt;
     return m.linha(0);
