@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QVBoxLayout;
 
 // "Pedidos": the sales documents typed on this installation, filtered by
 // code, emission day and status. From here a document is bought ("Comprar"),
@@ -120,7 +121,7 @@ protected:
 
 private:
     void montaTela();
-    void montaMenu(class QVBoxLayout *raiz);
+    void montaMenu(QVBoxLayout *raiz);
     bool tecla(QWidget *alvo, QKeyEvent *ke);
     void filtroMudou();
     bool saiDoFiltro(QWidget *campo);
