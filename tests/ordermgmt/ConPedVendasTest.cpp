@@ -597,7 +597,7 @@ TEST_F(ListaPedidosTest, FecharComJanelaAbertaPerguntaEDeixaAEntradaViva)
     EXPECT_EQ(tela<ListaPedidos>(), nullptr);
 }
 
-TEST_F(ListaPedidosTest, EnvioChamaOGanchoERelêNaMesmaLinha)
+TEST_F(ListaPedidosTest, EnvioChamaOGanchoEReleNaMesmaLinha)
 {
     doc("000001");
     const qint64 d = doc("000002");
