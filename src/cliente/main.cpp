@@ -36,6 +36,10 @@
 #include "ordermgmt/QrpPedVenda01_f.h"
 #define QUILLMAR_PDF_PEDIDO
 #endif
+#if __has_include("ordermgmt/TelasConsultaPedidos.h")
+#include "ordermgmt/TelasConsultaPedidos.h"
+#define QUILLMAR_TELAS_CONSULTA_PEDIDOS
+#endif
 #if __has_include("receivables/TelasRecebiveis.h")
 #include "receivables/TelasRecebiveis.h"
 #include "receivables/TelasTitulos.h"
@@ -122,6 +126,9 @@ int main(int argc, char *argv[])
 #endif
 #ifdef QUILLMAR_TELAS_PEDIDOS
     registraTelasPedidos();
+#endif
+#ifdef QUILLMAR_TELAS_CONSULTA_PEDIDOS
+    registraTelasConsultaPedidos();
 #endif
 #if defined(QUILLMAR_TELAS_PEDIDOS) && defined(QUILLMAR_PDF_PEDIDO)
     ligaPedidoAosRelatorios();

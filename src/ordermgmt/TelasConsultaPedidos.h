@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the order list with the form registry.
+void registraTelasConsultaPedidos();
