@@ -772,7 +772,12 @@ void TConPedVendas::EnviarPedidoExecute()
 
 void TConPedVendas::EnviaEmail()
 {
-    if (!documentoAtual() || !emailDefinido())
+    if (!linhaAtual()) {
+        Mensagens::informacao(kNenhumRegistro);
+        edCodigoI->setFocus();
+        return;
+    }
+    if (!emailDefinido())
         return;
     const qint64 pedido = CodigoID;
     emailDefinido()(pedido, this);

@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the order list with the form registry.
+// Registers the order list with the form registry and gives it the e-mail.
 void registraTelasConsultaPedidos();

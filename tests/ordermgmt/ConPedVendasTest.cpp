@@ -631,6 +631,13 @@ TEST_F(ListaPedidosTest, EnvioChamaOGanchoEReleNaMesmaLinha)
                   .data(Qt::CheckStateRole)
                   .toInt(),
               Qt::Checked);
+    // A filter change closed the list: nothing to mail.
+    QTest::keyClicks(lista->edCodigoI, "9");
+    gravador.limpa();
+    lista->acEnviarEmail->trigger();
+    EXPECT_EQ(gravador.textos(), QStringList{"Nenhum registro localizado"});
+    lista->edCodigoI->clear();
+    lista->lbCtrlLClick();
 
     vaiPara("000003");
     TConPedVendas::defineEnvioPedido(
