@@ -4,11 +4,16 @@
 #include "shell/Formularios.h"
 #include "shell/Interfaces.h"
 
+#include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 
 namespace {
 
@@ -106,19 +111,44 @@ TConPrincipaisMarcas::TConPrincipaisMarcas(QWidget *dono)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    setFixedSize(787, 760);
-    move(329, 62);
+    QRect disponivel(0, 0, 1920, 1080);
+    if (const QScreen *tela = dono ? dono->screen() : QGuiApplication::primaryScreen())
+        disponivel = tela->availableGeometry();
+    const QRect lugar = geometria(disponivel, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    setFixedSize(lugar.size());
+    move(lugar.topLeft());
+    m_rolagem = new QScrollArea(this);
+    m_rolagem->setObjectName(QStringLiteral("sbQuadro"));
+    m_rolagem->setFrameShape(QFrame::NoFrame);
+    m_rolagem->setGeometry(rect());
+    m_rolagem->setFocusPolicy(Qt::NoFocus);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+QRect TConPrincipaisMarcas::geometria(const QRect &disponivel, int alturaTitulo)
+{
+    const QPoint usual(329, 62);
+    const int barra = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int alturaLivre = disponivel.height() - alturaTitulo;
+    QSize tamanho = kTamanhoQuadro;
+    if (tamanho.height() > alturaLivre) // the tiles scroll: room for the bar
+        tamanho = QSize(std::min(tamanho.width() + barra, disponivel.width()), alturaLivre);
+    tamanho.setWidth(std::min(tamanho.width(), disponivel.width()));
+    const int x = std::clamp(disponivel.left() + usual.x(), disponivel.left(),
+                             disponivel.right() + 1 - tamanho.width());
+    const int y = std::clamp(disponivel.top() + usual.y(), disponivel.top() + alturaTitulo,
+                             disponivel.bottom() + 1 - tamanho.height());
+    return {QPoint(x, y), tamanho};
 }
 
 void TConPrincipaisMarcas::montaQuadro(const QStringList &lista)
 {
-    m_quadro = new QWidget(this);
+    m_quadro = new QWidget;
     m_quadro->setObjectName(QStringLiteral("pnQuadro"));
-    m_quadro->setGeometry(rect());
+    m_quadro->setFixedSize(kTamanhoQuadro);
     m_quadro->setAutoFillBackground(true);
     QPalette pal = m_quadro->palette();
-    QLinearGradient fundo(0, 0, 0, height());
+    QLinearGradient fundo(0, 0, 0, kTamanhoQuadro.height());
     fundo.setColorAt(0, Qt::white);
     fundo.setColorAt(1, QColor(0xe4, 0xea, 0xf2));
     pal.setBrush(QPalette::Window, fundo);
@@ -132,7 +162,7 @@ void TConPrincipaisMarcas::montaQuadro(const QStringList &lista)
         tile->move(kColunas[i % 4], kLinhas[i / 4]);
         connect(tile, &TileMarca::clicado, this, &TConPrincipaisMarcas::Image2Click);
     }
-    m_quadro->show();
+    m_rolagem->setWidget(m_quadro);
 }
 
 void TConPrincipaisMarcas::showEvent(QShowEvent *ev)

@@ -3,6 +3,7 @@
 #include "common/RegrasDistribuidor.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QStringList>
 #include <QWidget>
 
@@ -22,6 +23,12 @@ public:
         return marcas(RegrasDistribuidor::de(QString(), siglaEmpresa).quadroMarcas);
     }
 
+    // The board's full size, and where its window goes on a screen with this
+    // free area, its title bar this tall: the usual place when it fits, else
+    // moved and cut to fit, the tiles then scrolling.
+    static constexpr QSize kTamanhoQuadro{787, 760};
+    static QRect geometria(const QRect &disponivel, int alturaTitulo);
+
 public slots:
     // What a click on the tile of that brand does.
     void Image2Click(const QString &marca);
@@ -33,6 +40,7 @@ protected:
 private:
     void montaQuadro(const QStringList &marcas);
     QWidget *m_quadro = nullptr;
+    QScrollArea *m_rolagem = nullptr;
 };
 
 // One logo tile: our own artwork with the brand's name drawn in it.

@@ -89,6 +89,34 @@ TEST_F(MarcasEPedido, TileAbreAListaDaMarcaUmaVezSo)
     EXPECT_TRUE(gravador.registros().isEmpty());
 }
 
+// On any screen the board's window, title bar included, stays inside the free
+// area; where it does not fit whole, the tiles scroll.
+TEST(QuadroMarcas, CabeNaAreaLivreDaTela)
+{
+    const int titulo = 30;
+    const struct {
+        QRect disponivel;
+        QRect esperado; // exact where the usual place fits
+    } casos[] = {
+        {{0, 0, 1920, 1040}, {329, 62, 787, 760}},
+        {{0, 0, 1280, 1024}, {329, 62, 787, 760}},
+        {{0, 0, 1366, 738}, {}},
+        {{0, 0, 1024, 768}, {}},
+        {{0, 0, 800, 600}, {}},
+        {{1920, 0, 1024, 738}, {}},
+    };
+    for (const auto &c : casos) {
+        const QRect g = TConPrincipaisMarcas::geometria(c.disponivel, titulo);
+        if (!c.esperado.isNull()) {
+            EXPECT_EQ(g, c.esperado);
+        }
+        EXPECT_TRUE(c.disponivel.contains(g.adjusted(0, -titulo, 0, 0)))
+            << c.disponivel.width() << "x" << c.disponivel.height() << " -> " << g.x() << "," << g.y() << " "
+            << g.width() << "x" << g.height();
+        EXPECT_GE(g.height(), std::min(760, c.disponivel.height() - titulo));
+    }
+}
+
 TEST_F(MarcasEPedido, QuadroPorDistribuidor)
 {
     EXPECT_EQ(TConPrincipaisMarcas::marcas("torvel").size(), 24);
