@@ -1,4 +1,5 @@
 #include "common/Banco.h"
+#include "common/EsperaLimitada.h"
 
 #include "base/Erro.h"
 
@@ -228,9 +229,12 @@ void Consulta::abre()
     prepara();
     for (const auto &p : m_params)
         m_query.bindValue(QLatin1Char(':') + p.first, p.second);
+    VigiaComando vigia(m_conexao);
     if (!m_query.exec()) {
         // A failed statement may leave the prepared handle unusable.
         m_preparada = false;
+        if (vigia.disparou())
+            throw ErroSistema(mensagemEspera(EsperaLimitada::segundos()));
         lancaErro();
     }
     m_ativa = true;
@@ -248,8 +252,11 @@ void Consulta::executa()
     prepara();
     for (const auto &p : m_params)
         m_query.bindValue(QLatin1Char(':') + p.first, p.second);
+    VigiaComando vigia(m_conexao);
     if (!m_query.exec()) {
         m_preparada = false;
+        if (vigia.disparou())
+            throw ErroSistema(mensagemEspera(EsperaLimitada::segundos()));
         lancaErro();
     }
     // The driver counts rows of DML only (it warns on SET GENERATOR and DDL).

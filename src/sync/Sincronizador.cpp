@@ -1,6 +1,7 @@
 #include "sync/Sincronizador.h"
 
 #include "common/Banco.h"
+#include "common/EsperaLimitada.h"
 #include "common/Funcoes_f.h"
 #include "common/Globais.h"
 #include "common/ProcessaEventos.h"
@@ -25,6 +26,8 @@ QString arquivoTrava(const QString &arquivoLocal)
 
 const QString kOutraSincronizacao = QStringLiteral(
     "Outra atualização desta instalação já está em andamento. Aguarde o fim dela e tente novamente.");
+
+constexpr int kEsperaMaximaSegundos = 120;
 
 // The run ended by rule; its messages were already shown.
 struct FimAntecipado {};
@@ -120,6 +123,9 @@ Sincronizador::Resultado Sincronizador::protegido(F &&corpo)
         return Resultado::Ocupado;
     }
     g_emExecucao = true;
+    // No statement of the run waits longer than this for a locked row or a
+    // silent server.
+    Banco::EsperaLimitada limite(kEsperaMaximaSegundos);
     struct Libera {
         ~Libera() { g_emExecucao = false; }
     } libera;

@@ -1,8 +1,10 @@
 #include "common/Banco.h"
 #include "base/Erro.h"
+#include "common/EsperaLimitada.h"
 #include "common/Globais.h"
 #include "support/AmbienteTeste.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -239,6 +241,66 @@ TEST_F(Banco2Conexoes, OutroProcessoAbreOArquivoLocalAoMesmoTempo)
     ASSERT_TRUE(isql.waitForFinished(30000));
     const QString saida = QString::fromUtf8(isql.readAllStandardOutput() + isql.readAllStandardError());
     EXPECT_TRUE(saida.contains("CONTAGEM=1")) << saida.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A row locked by another connection holds a statement only as long as the
+// bound in force; the connection stays usable afterwards.
+TEST_F(Banco2Conexoes, EsperaPorRegistroBloqueadoTemLimite)
+{
+    const struct {
+        QString conexao;
+        QString atualiza;
+    } casos[] = {
+        {Banco::kConexaoLocal, "UPDATE TRAVA_TESTE SET ID = ID + 1"},
+        {Banco::kConexaoServidor, "UPDATE TRAVA_TESTE SET ID = ID + 1"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.conexao.toStdString());
+        Banco::abre(c.conexao);
+        for (const char *sql : {"CREATE TABLE TRAVA_TESTE (ID INTEGER)", "INSERT INTO TRAVA_TESTE VALUES (1)"}) {
+            Banco::Consulta qr(c.conexao);
+            qr.sql({sql});
+            qr.executa();
+        }
+        QSqlDatabase outra = QSqlDatabase::cloneDatabase(c.conexao, "bloqueador");
+        ASSERT_TRUE(outra.open());
+        ASSERT_TRUE(outra.transaction());
+        QSqlQuery trava(outra);
+        ASSERT_TRUE(trava.exec(c.atualiza));
+        ASSERT_EQ(trava.numRowsAffected(), 1);
+
+        QElapsedTimer relogio;
+        relogio.start();
+        {
+            Banco::EsperaLimitada limite(2);
+            Banco::Transacao t(c.conexao);
+            t.inicia();
+            Banco::Consulta qr(c.conexao);
+            qr.sql({c.atualiza});
+            EXPECT_EQ(mensagemDe([&] { qr.executa(); }), Banco::mensagemEspera(2));
+            t.desfaz();
+        }
+        EXPECT_LT(relogio.elapsed(), 15000);
+        EXPECT_GE(relogio.elapsed(), 1900);
+
+        outra.rollback();
+        trava.finish();
+        outra.close();
+        outra = QSqlDatabase();
+        QSqlDatabase::removeDatabase("bloqueador");
+
+        // Free again: the same statement goes through on the same connection.
+        Banco::Transacao t(c.conexao);
+        t.inicia();
+        Banco::Consulta qr(c.conexao);
+        qr.sql({c.atualiza});
+        EXPECT_NO_THROW(qr.executa());
+        t.desfaz();
+    }
 }
 
 } // namespace

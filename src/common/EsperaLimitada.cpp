@@ -1,0 +1,133 @@
+#include "common/EsperaLimitada.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <ibase.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace Banco {
+
+namespace {
+
+using Relogio = std::chrono::steady_clock;
+
+// One watchdog per bound; statements run one at a time on the flow's thread.
+struct Vigilante {
+    std::mutex trava;
+    std::condition_variable mudou;
+    std::optional<Relogio::time_point> prazo;
+    isc_db_handle conexao = 0;
+    bool disparou = false;
+    bool fim = false;
+    std::chrono::seconds limite{0};
+    std::thread fio;
+
+    void vigia()
+    {
+        std::unique_lock<std::mutex> l(trava);
+        while (!fim) {
+            if (!prazo) {
+                mudou.wait(l);
+                continue;
+            }
+            if (mudou.wait_until(l, *prazo) == std::cv_status::timeout && prazo && Relogio::now() >= *prazo) {
+                ISC_STATUS_ARRAY status;
+                fb_cancel_operation(status, &conexao, fb_cancel_raise);
+                disparou = true;
+                prazo.reset();
+            }
+        }
+    }
+};
+
+Vigilante *g_vigilante = nullptr;
+
+std::optional<isc_db_handle> identificador(const QString &conexao)
+{
+    QSqlDatabase db = QSqlDatabase::database(conexao, false);
+    if (!db.isValid() || !db.isOpen() || !db.driver())
+        return std::nullopt;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || !h.canConvert<isc_db_handle>())
+        return std::nullopt;
+    return h.value<isc_db_handle>();
+}
+
+} // namespace
+
+EsperaLimitada::EsperaLimitada(int segundos)
+{
+    if (g_vigilante || segundos <= 0)
+        return;
+    g_vigilante = new Vigilante;
+    g_vigilante->limite = std::chrono::seconds(segundos);
+    g_vigilante->fio = std::thread([v = g_vigilante] { v->vigia(); });
+}
+
+EsperaLimitada::~EsperaLimitada()
+{
+    if (!g_vigilante)
+        return;
+    {
+        std::lock_guard<std::mutex> l(g_vigilante->trava);
+        g_vigilante->fim = true;
+    }
+    g_vigilante->mudou.notify_all();
+    g_vigilante->fio.join();
+    delete g_vigilante;
+    g_vigilante = nullptr;
+}
+
+int EsperaLimitada::segundos()
+{
+    return g_vigilante ? int(g_vigilante->limite.count()) : 0;
+}
+
+VigiaComando::VigiaComando(const QString &conexao)
+{
+    if (!g_vigilante)
+        return;
+    const std::optional<isc_db_handle> h = identificador(conexao);
+    if (!h)
+        return;
+    {
+        std::lock_guard<std::mutex> l(g_vigilante->trava);
+        g_vigilante->conexao = *h;
+        g_vigilante->disparou = false;
+        g_vigilante->prazo = Relogio::now() + g_vigilante->limite;
+    }
+    g_vigilante->mudou.notify_all();
+    m_armado = true;
+}
+
+VigiaComando::~VigiaComando()
+{
+    if (!m_armado || !g_vigilante)
+        return;
+    std::lock_guard<std::mutex> l(g_vigilante->trava);
+    g_vigilante->prazo.reset();
+}
+
+bool VigiaComando::disparou() const
+{
+    if (!m_armado || !g_vigilante)
+        return false;
+    std::lock_guard<std::mutex> l(g_vigilante->trava);
+    return g_vigilante->disparou;
+}
+
+QString mensagemEspera(int segundos)
+{
+    return QStringLiteral("O banco de dados não respondeu em %1 segundos: um registro está em uso por outra "
+                          "conexão ou o servidor parou de responder. A operação foi cancelada.")
+        .arg(segundos);
+}
+
+} // namespace Banco
