@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -169,6 +170,37 @@ TEST_F(Instalada, AtualizacaoDePrecosPelaInterfaceVoltaDepoisDoCommit)
     EXPECT_FALSE(janela->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(janela);
+}
+
+// F5 with prices older than the distributor allows: the refresh runs to its
+// commit first, so the product list opens on the new prices.
+TEST_F(Instalada, F5ComPrecosVencidosAbreAListaDepoisDosPrecosNovos)
+{
+    Mensagens::Gravador gravador;
+    ASSERT_TRUE(entra()) << gravador.textos().join(" | ").toStdString();
+    const QString codigo = inst.valorLocal("SELECT MIN(COD_PRODUTO) FROM PRODUTOS").toString();
+    inst.noServidor(
+        "UPDATE CADPRO SET PR_PRECO = 1234.25, ALTERACAO = CURRENT_TIMESTAMP WHERE PR_CODPRO = :C",
+        {{"C", codigo}});
+    inst.local("UPDATE PARAMETROS SET ATUALIZACAO = :A", {{"A", QDateTime::currentDateTime().addDays(-30)}});
+    const QString sqlPreco =
+        QStringLiteral("SELECT PRECO FROM PRODUTOS WHERE COD_PRODUTO = '%1'").arg(codigo);
+    double precoAoAbrir = -1;
+    bool emExecucaoAoAbrir = true;
+    registraFormulario("ConProdutos", [&](QWidget *dono) -> QWidget * {
+        precoAoAbrir = inst.valorLocal(sqlPreco).toDouble();
+        emExecucaoAoAbrir = Sincronizador::emExecucao();
+        return new QWidget(dono, Qt::Window);
+    });
+    gravador.limpa();
+    QTest::keyClick(tela.get(), Qt::Key_F5);
+    registraFormulario("ConProdutos", {});
+    EXPECT_EQ(gravador.textos(), QStringList{"Necessário fazer atualização do preços"});
+    EXPECT_DOUBLE_EQ(precoAoAbrir, 1234.25);
+    EXPECT_FALSE(emExecucaoAoAbrir);
+    EXPECT_TRUE(formularioAberto("ConProdutos"));
+    if (QWidget *lista = formularioAberto("ConProdutos"))
+        lista->close();
 }
 
 // The unattended command: 0 only when the run committed.
