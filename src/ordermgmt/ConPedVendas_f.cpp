@@ -255,6 +255,8 @@ void TConPedVendas::montaTela()
     resultado->addWidget(dbGrid1, 1);
     pResultado->hide();
     raiz->addWidget(pResultado, 1);
+    // Takes the room while the grid is hidden, so the status bar stays at the bottom.
+    raiz->addStretch(0);
 
     auto *barra = new QStatusBar(this);
     barra->setObjectName(QStringLiteral("StatusBar1"));
