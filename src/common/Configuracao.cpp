@@ -92,5 +92,11 @@ Configuracao Configuracao::carrega(const QString &arquivo)
     c.chavePublicaPacote = ini.value("Pacote/ChavePublica").toString().trimmed();
     c.arquivoCaSmtp = resolveCaminho(base, ini.value("Smtp/ArquivoCA").toString().trimmed());
     c.emailContatoPdf = ini.value("Pdf/EmailContato").toString().trimmed();
+    if (const QString porta = ini.value("Smtp/Porta").toString().trimmed(); !porta.isEmpty()) {
+        bool ok = false;
+        c.portaSmtp = porta.toInt(&ok);
+        if (!ok || c.portaSmtp < 1 || c.portaSmtp > 65535)
+            throw ErroSistema(QStringLiteral("Porta SMTP inválida em %1: %2").arg(arquivo, porta));
+    }
     return c;
 }

@@ -28,6 +28,7 @@ struct Configuracao {
     ContaFtp ftpPrecos;          // [FtpPrecos]: third account, used by the price refresh
     QString chavePublicaPacote;  // [Pacote] ChavePublica, base64 of the Ed25519 public key
     QString arquivoCaSmtp;       // [Smtp] ArquivoCA, empty = the system's trusted certificates
+    int portaSmtp = 587;         // [Smtp] Porta: the submission port unless an installation says otherwise
     QString emailContatoPdf;     // [Pdf] EmailContato
 
     // Reads the file; throws ErroSistema naming the file when it is missing,

@@ -247,7 +247,7 @@ bool ConectaSmtp(const QString &)
 
     ConfiguracaoSmtp config;
     config.host = g.xEmpresaHost;
-    config.porta = 587;
+    config.porta = g.configuracao.portaSmtp;
     config.usuario = g.xEmpresaEmail;
     config.senha = g.xEmpresaSenha;
     config.autentica = g.xAutenticaSmtp == QLatin1String("S");

@@ -6,7 +6,7 @@
 //       an empty distributor database with the server tables; LOCALIZACAO is
 //       a file (embedded) or host:path on a Firebird server
 //   quillmar-db demo LOCALIZACAO --chave K [--produtos N] [--semente N]
-//                    [--usuario-cliente U] [--senha-cliente S]
+//                    [--usuario-cliente U] [--senha-cliente S] [--conta-smtp ARQUIVO]
 //       a demo distributor database: server tables and demo data
 //   quillmar-db prepara-local ARQUIVO --chave K --usuario-cliente U --senha-cliente S
 //       stores the customer's login in a delivered local file, so the first
@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -106,7 +107,11 @@ int main(int argc, char *argv[])
                                       QStringLiteral("U"));
     QCommandLineOption senhaCliente(QStringLiteral("senha-cliente"), QStringLiteral("senha do cliente"),
                                     QStringLiteral("S"));
-    parser.addOptions({usuario, senha, chave, produtos, semente, usuarioCliente, senhaCliente});
+    QCommandLineOption contaSmtp(
+        QStringLiteral("conta-smtp"),
+        QStringLiteral("arquivo com o e-mail e a senha da conta SMTP do distribuidor"),
+        QStringLiteral("ARQUIVO"));
+    parser.addOptions({usuario, senha, chave, produtos, semente, usuarioCliente, senhaCliente, contaSmtp});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -142,6 +147,17 @@ int main(int argc, char *argv[])
             if (parser.isSet(senhaCliente))
                 opcoes.senhaCliente = parser.value(senhaCliente);
             avisaSenhaDigitavel(opcoes.senhaCliente);
+            if (parser.isSet(contaSmtp)) {
+                // Read from a file, so the password shows in no process list.
+                QFile conta(parser.value(contaSmtp));
+                if (!conta.open(QIODevice::ReadOnly))
+                    throw ErroSistema(QStringLiteral("Conta SMTP ilegível: %1").arg(conta.fileName()));
+                const QStringList linhas = QString::fromUtf8(conta.readAll()).split(QLatin1Char('\n'));
+                if (linhas.size() < 2 || linhas[0].trimmed().isEmpty())
+                    throw ErroSistema(QStringLiteral("Conta SMTP incompleta: %1").arg(conta.fileName()));
+                opcoes.emailVendas = linhas[0].trimmed();
+                opcoes.senhaSmtp = linhas[1].trimmed();
+            }
             opcoes.progresso = [](const QString &tabela, int linhas) {
                 std::printf("  %-14s %8d\n", qPrintable(tabela), linhas);
                 std::fflush(stdout);

@@ -65,6 +65,31 @@ TEST(Configuracao, LocalizacaoRemotaOuArquivo)
     EXPECT_FALSE(localizacaoRemota("dados/x.fdb"));
 }
 
+// The mail port is the submission port unless the installation names another.
+TEST(Configuracao, PortaSmtp)
+{
+    const struct {
+        const char *linha;
+        int porta; // 0: refused
+    } casos[] = {
+        {"", 587}, {"Porta=2525\n", 2525}, {"Porta= 465 \n", 465}, {"Porta=abc\n", 0}, {"Porta=70000\n", 0}};
+    for (const auto &c : casos) {
+        QTemporaryDir dir;
+        const QString ini = Configuracao::arquivoPadrao(dir.path());
+        escreve(ini, kIniCompleto + c.linha);
+        if (c.porta) {
+            EXPECT_EQ(Configuracao::carrega(ini).portaSmtp, c.porta) << c.linha;
+            continue;
+        }
+        try {
+            Configuracao::carrega(ini);
+            ADD_FAILURE() << "accepted " << c.linha;
+        } catch (const ErroSistema &e) {
+            EXPECT_TRUE(e.mensagem().startsWith("Porta SMTP inválida")) << e.mensagem().toStdString();
+        }
+    }
+}
+
 TEST(Configuracao, ArquivoAusenteOuIncompletoDaMensagemComONome)
 {
     QTemporaryDir dir;

@@ -29,7 +29,8 @@ void controle(ContextoDemo &ctx)
         {"CT_CEP", QStringLiteral("13054-700")},
         {"CT_FONECTR", QStringLiteral("(19) 3772-4500")},
         {"CT_FAXCTR", QStringLiteral("(19) 3772-4501")},
-        {"CT_EMAILVENDAS", QStringLiteral("vendas@") + ctx.dominio()},
+        {"CT_EMAILVENDAS", ctx.opcoes().emailVendas.isEmpty() ? QStringLiteral("vendas@") + ctx.dominio()
+                                                              : ctx.opcoes().emailVendas},
         {"CT_SITE", QStringLiteral("www.") + ctx.dominio()},
         {"CT_MSG_VENDAS",
          QStringLiteral("Bem-vindo ao sistema de pedidos da %1! Pedidos enviados até as 16h são "

@@ -21,6 +21,7 @@ struct OpcoesDemo {
     QDateTime referencia;
     QString hostSmtp = QStringLiteral("127.0.0.1");
     QString senhaSmtp;
+    QString emailVendas; // the distributor's mail account; empty: "vendas@" and the demo's domain
     // Told the table being filled and the rows written so far: every 10 000
     // rows of the large tables and once at the end of each table.
     std::function<void(const QString &tabela, int linhas)> progresso;
