@@ -12,6 +12,7 @@
 #include "common/ProcessaEventos.h"
 #include "common/RegrasDistribuidor.h"
 #include "orders/CalculoPedido.h"
+#include "orders/IncAltPedVendasPrecos_f.h"
 #include "orders/NumeracaoPedido.h"
 #include "orders/RegrasPedido.h"
 
@@ -1901,7 +1902,85 @@ void TIncAltPedVendas::btAtuPreClick()
         lbCtrlSClick();
 }
 
-void TIncAltPedVendas::AbrePrecos() {}
+void TIncAltPedVendas::AbrePrecos()
+{
+    const int linha = cdGrid1->currentIndex().row();
+    if (linha < 0 || linha >= m_modelo->rowCount())
+        return;
+    // One dialog at a time: the open one stores its item first.
+    if (m_precos && m_precos->isVisible()) {
+        m_precos->close();
+        if (m_precos && m_precos->isVisible())
+            return; // kept open by a value it refused
+    }
+    // One closed, or hidden after a refused check, goes.
+    if (m_precos)
+        m_precos->deleteLater();
+    m_precos = new TIncAltPedVendasPrecos(this, linha);
+    m_precos->posiciona();
+    m_precos->show();
+    m_precos->raise();
+    m_precos->activateWindow();
+}
+
+QString TIncAltPedVendas::observacoes() const
+{
+    return mmObservacao->toPlainText();
+}
+
+void TIncAltPedVendas::defineObservacoes(const QString &texto)
+{
+    mmObservacao->setPlainText(texto);
+}
+
+int TIncAltPedVendas::linhaAtual() const
+{
+    return cdGrid1->currentIndex().row();
+}
+
+void TIncAltPedVendas::defineLinhaAtual(int linha)
+{
+    if (linha >= 0 && linha < m_modelo->rowCount())
+        cdGrid1->setCurrentIndex(m_modelo->index(linha, 0));
+}
+
+QPoint TIncAltPedVendas::pontoDialogoPrecos() const
+{
+    return lbQtde->mapToGlobal(QPoint(0, 0));
+}
+
+bool TIncAltPedVendas::gravaItemAlterado(const ItemPedido &item)
+{
+    if (status() == RegrasPedido::kEnviado || CodigoID <= 0)
+        return false;
+    const int linha = m_modelo->linhaDoItem(item.pedidoItem);
+    if (linha < 0)
+        return false;
+    CabecalhoPedido c = cabecalho();
+    c.itens = Item;
+    c.totalProdutos = Dinheiro::reais(m_modelo->totalCentavos() - m_modelo->item(linha).totalCentavos() +
+                                      item.totalCentavos());
+    std::optional<ItemPedido> lido;
+    try {
+        GravaPedido grava(Banco::kConexaoLocal, Globais::instancia().xEmpresaNome);
+        grava.defineGravaItens([&] { ItensPedido::GravaPrecos().grava(item); });
+        grava.grava(c, pagamento());
+        m_gravacao->stop();
+        m_alterado = false;
+        lido = ItensPedido::leItem(item.pedidoItem);
+    } catch (const ErroSistema &e) {
+        Mensagens::erro(e.mensagem());
+        recarregaDoBanco();
+        return false;
+    }
+    if (!lido) {
+        recarregaDoBanco();
+        return false;
+    }
+    m_modelo->substitui(linha, *lido);
+    mostraTotais();
+    return true;
+}
 
 QString TIncAltPedVendas::codigoFaturamento() const
 {
@@ -2160,6 +2239,9 @@ void TIncAltPedVendas::closeEvent(QCloseEvent *evento)
 // screen.
 bool TIncAltPedVendas::executaFechamento()
 {
+    // The item dialog stores its item before the order is saved.
+    if (m_precos)
+        m_precos->close();
     xOnClose = true;
     m_gravacao->stop();
     const bool novo = IncAlt != QLatin1String("Alt");
@@ -2219,4 +2301,9 @@ void TIncAltPedVendas::encerraNoFimDoPrograma()
         // the next numbering removes a row left behind
     }
     m_fechado = true;
+}
+
+TIncAltPedVendasPrecos *TIncAltPedVendas::dialogoPrecos() const
+{
+    return m_precos.data();
 }

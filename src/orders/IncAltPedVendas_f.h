@@ -23,6 +23,7 @@ class QPushButton;
 class QStatusBar;
 class QTableView;
 class QTimer;
+class TIncAltPedVendasPrecos;
 class QToolButton;
 
 // The order form: one order (new or changed) with its header, payment fields
@@ -97,6 +98,18 @@ public:
     CalculoPedido::PrecoItem xPrecoItem;
 
     const ModeloItens &itens() const { return *m_modelo; }
+
+    // What the item price dialog asks of the order on screen.
+    QString observacoes() const;
+    void defineObservacoes(const QString &texto);
+    int linhaAtual() const;
+    void defineLinhaAtual(int linha);
+    // Where the dialog opens: under the item count.
+    QPoint pontoDialogoPrecos() const;
+    // Stores a changed item with the header in one transaction; on failure the
+    // grid shows what the database holds.
+    bool gravaItemAlterado(const ItemPedido &item);
+    TIncAltPedVendasPrecos *dialogoPrecos() const;
 
     QString status() const;
 
@@ -283,4 +296,5 @@ private:
     ItensPedido::ProdutoLido m_produtoLido;
     CalculoPedido::DescontosCarregados m_carregados;
     QString m_imagemMostrada;
+    QPointer<TIncAltPedVendasPrecos> m_precos;
 };
