@@ -293,7 +293,7 @@ bool TIncAltPedVendasPrecos::GravaItem()
     }
     LeDescontos();
     CalculaPrecoItem();
-    ItemPedido novo = m_item;
+    LinhaPedido novo = m_item;
     novo.preco = NumeroBR::le(aePreco->text()).value_or(m_item.preco);
     novo.qtde = double(*qtde);
     novo.aplica(xPreco);

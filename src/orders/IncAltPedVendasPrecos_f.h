@@ -38,7 +38,7 @@ public:
     TIncAltPedVendasPrecos(TIncAltPedVendas *pedido, int linha);
 
     int linha() const { return m_linha; }
-    const ItemPedido &item() const { return m_item; }
+    const LinhaPedido &item() const { return m_item; }
 
     // Discounts and split of the line as the dialog last priced it.
     CalculoPedido::Descontos xDes;
@@ -67,7 +67,7 @@ private:
 
     QPointer<TIncAltPedVendas> m_pedido;
     int m_linha = -1;
-    ItemPedido m_item;
+    LinhaPedido m_item;
     bool m_fechando = false;
     bool m_ativou = false;
     bool m_recusado = false; // the last GravaItem refused a value (nothing written)

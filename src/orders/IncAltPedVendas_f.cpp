@@ -12,18 +12,22 @@
 #include "common/ProcessaEventos.h"
 #include "common/RegrasDistribuidor.h"
 #include "orders/CalculoPedido.h"
+#include "orders/ImportaItens.h"
 #include "orders/IncAltPedVendasPrecos_f.h"
 #include "orders/NumeracaoPedido.h"
 #include "orders/RegrasPedido.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -476,12 +480,14 @@ void TIncAltPedVendas::montaTela()
     btIncluiPedido = nomeado(new QPushButton(QStringLiteral("Salvar")), "btIncluiPedido");
     BTExcluirItem = nomeado(new QPushButton(QStringLiteral("Excluir Ítem")), "BTExcluirItem");
     btAtuPre = nomeado(new QPushButton(QStringLiteral("Atualizar Preços")), "btAtuPre");
+    btImportar = nomeado(new QPushButton(QStringLiteral("Importar Ítens")), "btImportar");
     btIncluiPedido->setEnabled(false);
     BTExcluirItem->setEnabled(false);
     auto *comandos = new QHBoxLayout;
     comandos->addWidget(btIncluiPedido);
     comandos->addWidget(BTExcluirItem);
     comandos->addWidget(btAtuPre);
+    comandos->addWidget(btImportar);
     comandos->addStretch();
     auto *fechar = nomeado(new QPushButton(QStringLiteral("&Fechar")), "Fechar1");
     connect(fechar, &QPushButton::clicked, this, &QWidget::close);
@@ -571,6 +577,7 @@ void TIncAltPedVendas::ligaSinais()
     for (QLineEdit *e : edPrazoOS)
         connect(e, &QLineEdit::editingFinished, this, [this, e] { edPrazoExit(e); });
     connect(btAtuPre, &QPushButton::clicked, this, &TIncAltPedVendas::btAtuPreClick);
+    connect(btImportar, &QPushButton::clicked, this, &TIncAltPedVendas::btImportarClick);
 
     connect(edCodigo, &QLineEdit::editingFinished, this, &TIncAltPedVendas::edCodigoExit);
     connect(meEmissao, &QLineEdit::editingFinished, this, &TIncAltPedVendas::meEmissaoExit);
@@ -633,6 +640,7 @@ void TIncAltPedVendas::ligaSinais()
             lbCtrlEClick();
     });
     atalho(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { alternaDescontoMaximo(); });
+    atalho(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), [this] { colaItens(); });
     atalho(QKeySequence(Qt::CTRL | Qt::Key_A), [this] {
         if (lbCtrlA->isEnabled())
             AtivarClick();
@@ -1267,7 +1275,7 @@ void TIncAltPedVendas::AtivarClick()
 
 void TIncAltPedVendas::recarregaItens()
 {
-    QList<ItemPedido> lidos;
+    QList<LinhaPedido> lidos;
     if (CodigoID > 0)
         lidos = ItensPedido::le(CodigoID);
     const int atual = cdGrid1->currentIndex().row();
@@ -1523,26 +1531,15 @@ bool TIncAltPedVendas::adicionaItem(bool doCatalogo)
         return false;
     }
 
-    ItemPedido novo;
-    novo.pedido = CodigoID;
-    novo.pedidoSrv = CodigoIDSrv;
-    novo.produto = Produto;
-    novo.preco = Dinheiro::arredonda2(m_carregados.preco);
-    novo.qtde = double(*qtde);
-    novo.unidade = m_produtoLido.unidade;
-    novo.descontoAvista = xDescontoAVista;
-    novo.tabela = Promocao ? QStringLiteral("3") : QStringLiteral("1");
-    novo.promocao = Promocao ? QStringLiteral("T") : QStringLiteral("F");
-    novo.descontos = xDes;
-    novo.maximos = xDesMax;
-    novo.aplica(xPrecoItem);
+    const LinhaPedido novo =
+        ImportaItens::monta(m_produtoLido, m_carregados, *qtde, xPrecoItem, CodigoID, CodigoIDSrv);
 
     // The item, the header and the payment row in one transaction; the grid
     // takes the stored row back, as the table holds it.
     CabecalhoPedido c = cabecalho();
     c.itens = Item + 1;
     c.totalProdutos = Dinheiro::reais(m_modelo->totalCentavos() + novo.totalCentavos());
-    std::optional<ItemPedido> gravado;
+    std::optional<LinhaPedido> gravado;
     try {
         GravaPedido grava(Banco::kConexaoLocal, g.xEmpresaNome);
         qint64 chave = 0;
@@ -1577,7 +1574,7 @@ void TIncAltPedVendas::lbCtrlEClick()
     const int linha = cdGrid1->currentIndex().row();
     if (linha < 0 || linha >= m_modelo->rowCount() || !RegrasPedido::permissoes(status()).excluirItem)
         return;
-    const ItemPedido item = m_modelo->item(linha);
+    const LinhaPedido item = m_modelo->item(linha);
     if (!Mensagens::confirmacao(QStringLiteral("Exclui Ítem ") + item.produtoGrid()))
         return;
     CabecalhoPedido c = cabecalho();
@@ -1847,7 +1844,7 @@ bool TIncAltPedVendas::RecalculaPrecos()
     processaEventosAgora();
 
     // Priced first (plain computation), so the header carries the new total.
-    QList<ItemPedido> novos = m_modelo->itens();
+    QList<LinhaPedido> novos = m_modelo->itens();
     QList<bool> mudou(total, false);
     qint64 soma = 0;
     for (int i = 0; i < total; ++i) {
@@ -1949,7 +1946,7 @@ QPoint TIncAltPedVendas::pontoDialogoPrecos() const
     return lbQtde->mapToGlobal(QPoint(0, 0));
 }
 
-bool TIncAltPedVendas::gravaItemAlterado(const ItemPedido &item)
+bool TIncAltPedVendas::gravaItemAlterado(const LinhaPedido &item)
 {
     if (status() == RegrasPedido::kEnviado || CodigoID <= 0)
         return false;
@@ -1960,7 +1957,7 @@ bool TIncAltPedVendas::gravaItemAlterado(const ItemPedido &item)
     c.itens = Item;
     c.totalProdutos = Dinheiro::reais(m_modelo->totalCentavos() - m_modelo->item(linha).totalCentavos() +
                                       item.totalCentavos());
-    std::optional<ItemPedido> lido;
+    std::optional<LinhaPedido> lido;
     try {
         GravaPedido grava(Banco::kConexaoLocal, Globais::instancia().xEmpresaNome);
         grava.defineGravaItens([&] { ItensPedido::GravaPrecos().grava(item); });
@@ -1980,6 +1977,102 @@ bool TIncAltPedVendas::gravaItemAlterado(const ItemPedido &item)
     m_modelo->substitui(linha, *lido);
     mostraTotais();
     return true;
+}
+
+// ----------------------------------------------------- lines brought in
+
+void TIncAltPedVendas::colaItens()
+{
+    importaTexto(QGuiApplication::clipboard()->text(), true);
+}
+
+void TIncAltPedVendas::btImportarClick()
+{
+    const QString caminho =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Importar Ítens"), QString(),
+                                     QStringLiteral("Arquivos CSV (*.csv *.txt);;Todos (*)"));
+    if (caminho.isEmpty())
+        return;
+    QString erro;
+    const auto texto = ImportaItens::leArquivo(caminho, &erro);
+    if (!texto) {
+        Mensagens::erro(erro);
+        return;
+    }
+    importaTexto(*texto, true);
+}
+
+std::optional<ImportaItens::Resultado> TIncAltPedVendas::importaTexto(const QString &texto,
+                                                                      bool mostraRelatorio)
+{
+    const auto &g = Globais::instancia();
+    if (status() == RegrasPedido::kEnviado) {
+        Mensagens::informacao(QStringLiteral("Pedido já enviado para ") + g.xEmpresaNome);
+        return std::nullopt;
+    }
+    HabilitaIncluir();
+    const auto codigo = CalculoPedido::CodigoFaturamento::le(edCodFat->text().trimmed());
+    if (!m_incluiPermitido || !codigo)
+        return std::nullopt;
+    const QList<ImportaItens::Linha> linhas = ImportaItens::le(texto);
+    if (linhas.isEmpty()) {
+        if (mostraRelatorio)
+            Mensagens::informacao(QStringLiteral("Nenhum ítem para importar."));
+        return std::nullopt;
+    }
+    ImportaItens::Contexto contexto;
+    contexto.pedido = CodigoID;
+    contexto.pedidoSrv = CodigoIDSrv;
+    contexto.codigo = *codigo;
+    contexto.descontoAvista = xDesconto;
+    contexto.descontoMaximoAuto = xDescontoMaxAuto;
+    contexto.regras = RegrasDistribuidor::de(g.xEmpresaNome, g.xSiglaEmpresa);
+    for (const LinhaPedido &i : m_modelo->itens())
+        contexto.produtosNoPedido.insert(i.produto);
+
+    ImportaItens::Resultado r;
+    try {
+        r = ImportaItens::prepara(linhas, contexto);
+    } catch (const ErroSistema &e) {
+        Mensagens::erro(e.mensagem());
+        return std::nullopt;
+    }
+    if (!r.aceitos.isEmpty()) {
+        // Every accepted line and one header rewrite in one transaction.
+        CabecalhoPedido c = cabecalho();
+        qint64 total = m_modelo->totalCentavos();
+        for (const LinhaPedido &i : r.aceitos)
+            total += i.totalCentavos();
+        c.itens = Item + int(r.aceitos.size());
+        c.totalProdutos = Dinheiro::reais(total);
+        pbAcertaPreco->setRange(0, int(r.aceitos.size()));
+        pbAcertaPreco->setValue(0);
+        pbAcertaPreco->show();
+        QList<qint64> chaves;
+        try {
+            GravaPedido grava(Banco::kConexaoLocal, g.xEmpresaNome);
+            grava.defineGravaItens([&] {
+                for (const LinhaPedido &i : r.aceitos) {
+                    chaves << ItensPedido::insere(i).pedidoItem;
+                    pbAcertaPreco->setValue(int(chaves.size()));
+                    processaEventos();
+                }
+            });
+            grava.grava(c, pagamento());
+            m_gravacao->stop();
+            m_alterado = false;
+        } catch (const ErroSistema &e) {
+            pbAcertaPreco->hide();
+            Mensagens::erro(e.mensagem());
+            recarregaDoBanco();
+            return std::nullopt;
+        }
+        pbAcertaPreco->hide();
+        recarregaDoBanco();
+    }
+    if (mostraRelatorio)
+        Mensagens::informacao(ImportaItens::relatorio(r));
+    return r;
 }
 
 QString TIncAltPedVendas::codigoFaturamento() const
@@ -2125,6 +2218,7 @@ void TIncAltPedVendas::changeEvent(QEvent *evento)
 void TIncAltPedVendas::lbCtrlSClick()
 {
     const auto &g = Globais::instancia();
+    m_precosConferidos = false;
     if (QWidget *atual = focusWidget())
         atual->clearFocus();
     CtrlSSalvar();
@@ -2158,6 +2252,7 @@ void TIncAltPedVendas::lbCtrlSClick()
         try {
             AtualizaPrecosPedido(int(CodigoID));
             precosOk = VerificaPrecosPedido(int(CodigoID));
+            m_precosConferidos = precosOk;
         } catch (const ErroSistema &e) {
             Mensagens::erro(e.mensagem());
         }
@@ -2306,4 +2401,9 @@ void TIncAltPedVendas::encerraNoFimDoPrograma()
 TIncAltPedVendasPrecos *TIncAltPedVendas::dialogoPrecos() const
 {
     return m_precos.data();
+}
+
+QString TIncAltPedVendas::codigoPedido() const
+{
+    return edCodigo->text();
 }

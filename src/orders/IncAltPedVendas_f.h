@@ -2,6 +2,7 @@
 
 #include "orders/CalculoPedido.h"
 #include "orders/GravaPedido.h"
+#include "orders/ImportaItens.h"
 #include "orders/ItensPedido.h"
 #include "shell/Interfaces.h"
 
@@ -41,6 +42,8 @@ public:
     void defineCliente(const QString &codCliente) override;
     void defineTransportadora(const QString &codTransportadora) override;
     qint64 documento() const override { return CodigoID; }
+    // The order code as shown.
+    QString codigoPedido() const;
 
     // Services other libraries install: the order's PDF file, the upload of
     // a saved order (true when it was sent) and the printed order.
@@ -108,8 +111,14 @@ public:
     QPoint pontoDialogoPrecos() const;
     // Stores a changed item with the header in one transaction; on failure the
     // grid shows what the database holds.
-    bool gravaItemAlterado(const ItemPedido &item);
+    bool gravaItemAlterado(const LinhaPedido &item);
     TIncAltPedVendasPrecos *dialogoPrecos() const;
+
+    // Lines "code;quantity" added at once (paste, CSV file, command line);
+    // nullopt when nothing could be tried. The report is shown when asked.
+    std::optional<ImportaItens::Resultado> importaTexto(const QString &texto, bool mostraRelatorio);
+    // Whether the last save command found the order's prices current.
+    bool precosConferidos() const { return m_precosConferidos; }
 
     QString status() const;
 
@@ -149,6 +158,8 @@ public slots:
     // Re-prices every item in one transaction; false when nothing was written.
     bool RecalculaPrecos();
     void btAtuPreClick();
+    void colaItens();
+    void btImportarClick();
     // Reads the order's items again (count and total).
     void recarregaItens();
 
@@ -279,6 +290,7 @@ private:
     QPushButton *btIncluiPedido = nullptr;
     QPushButton *BTExcluirItem = nullptr;
     QPushButton *btAtuPre = nullptr;
+    QPushButton *btImportar = nullptr;
     QStatusBar *StatusBar1 = nullptr;
 
     QTimer *m_gravacao = nullptr;
@@ -292,6 +304,7 @@ private:
     bool m_ufsCarregadas = false;
     bool m_prazosCarregados = false;
     bool m_recalculando = false;
+    bool m_precosConferidos = false;
     bool m_incluiPermitido = false;
     ItensPedido::ProdutoLido m_produtoLido;
     CalculoPedido::DescontosCarregados m_carregados;

@@ -37,9 +37,9 @@ const QStringList &linhasItens()
     return linhas;
 }
 
-ItemPedido leLinha(const Banco::Consulta &q)
+LinhaPedido leLinha(const Banco::Consulta &q)
 {
-    ItemPedido i;
+    LinhaPedido i;
     i.pedidoItem = q.inteiroLongo(QStringLiteral("PEDIDO_ITEM"));
     i.pedido = q.inteiroLongo(QStringLiteral("PEDIDO"));
     i.pedidoSrv = q.inteiroLongo(QStringLiteral("PEDIDO_SRV"));
@@ -82,12 +82,12 @@ QLocale brasil()
 
 } // namespace
 
-qint64 ItemPedido::totalCentavos() const
+qint64 LinhaPedido::totalCentavos() const
 {
     return Dinheiro::centavos(precoLiquido * qtde);
 }
 
-void ItemPedido::aplica(const CalculoPedido::PrecoItem &p)
+void LinhaPedido::aplica(const CalculoPedido::PrecoItem &p)
 {
     precoLiquido = p.liquido;
     precoNF = p.precoNF();
@@ -98,7 +98,7 @@ void ItemPedido::aplica(const CalculoPedido::PrecoItem &p)
 
 namespace ItensPedido {
 
-QList<ItemPedido> le(qint64 pedido)
+QList<LinhaPedido> le(qint64 pedido)
 {
     Banco::Consulta q(Banco::kConexaoLocal);
     QStringList linhas = linhasItens();
@@ -106,14 +106,14 @@ QList<ItemPedido> le(qint64 pedido)
     q.sql(linhas);
     q.param(QStringLiteral("Pedido"), pedido);
     q.abre();
-    QList<ItemPedido> itens;
+    QList<LinhaPedido> itens;
     for (; !q.eof(); q.proximo())
         itens.append(leLinha(q));
     q.fecha();
     return itens;
 }
 
-std::optional<ItemPedido> leItem(qint64 pedidoItem)
+std::optional<LinhaPedido> leItem(qint64 pedidoItem)
 {
     Banco::Consulta q(Banco::kConexaoLocal);
     QStringList linhas = linhasItens();
@@ -121,14 +121,14 @@ std::optional<ItemPedido> leItem(qint64 pedidoItem)
     q.sql(linhas);
     q.param(QStringLiteral("Item"), pedidoItem);
     q.abre();
-    std::optional<ItemPedido> item;
+    std::optional<LinhaPedido> item;
     if (!q.eof())
         item = leLinha(q);
     q.fecha();
     return item;
 }
 
-ItemPedido insere(const ItemPedido &item)
+LinhaPedido insere(const LinhaPedido &item)
 {
     // PEDIDO_ITEM and PEDIDO_ITEM_SRV are left to the database (identity and
     // trigger); EMBALAGEM is not written.
@@ -172,7 +172,7 @@ ItemPedido insere(const ItemPedido &item)
         q.param(QString::fromLatin1(kColunasDesconto[p].maximo), item.maximos[p]);
     }
     q.abre();
-    ItemPedido gravado = item;
+    LinhaPedido gravado = item;
     gravado.pedidoItem = q.inteiroLongo(QStringLiteral("PEDIDO_ITEM"));
     gravado.pedidoItemSrv = q.inteiroLongo(QStringLiteral("PEDIDO_ITEM_SRV"));
     q.fecha();
@@ -214,7 +214,7 @@ GravaPrecos::GravaPrecos()
 
 GravaPrecos::~GravaPrecos() = default;
 
-void GravaPrecos::grava(const ItemPedido &item)
+void GravaPrecos::grava(const LinhaPedido &item)
 {
     auto &c = m->comando;
     int i = 0;
@@ -235,14 +235,14 @@ void GravaPrecos::grava(const ItemPedido &item)
     c.executa();
 }
 
-std::optional<ItemPedido> RecalculaItem(const ItemPedido &item, double descontoAvista,
-                                        const RegrasDistribuidor &regras,
-                                        const CalculoPedido::CodigoFaturamento &codigo)
+std::optional<LinhaPedido> RecalculaItem(const LinhaPedido &item, double descontoAvista,
+                                         const RegrasDistribuidor &regras,
+                                         const CalculoPedido::CodigoFaturamento &codigo)
 {
     if (!item.produtoExiste)
         return std::nullopt;
     constexpr size_t p6 = CalculoPedido::kPosicaoAvista - 1;
-    ItemPedido r = item;
+    LinhaPedido r = item;
     const double avista = regras.descontoAvistaNaPosicao6 && !RegrasDistribuidor::linhaProtegida(item.linha)
                               ? descontoAvista
                               : 0;
@@ -396,7 +396,7 @@ QVariant ModeloItens::headerData(int secao, Qt::Orientation orientacao, int pape
 
 bool ModeloItens::divergente(int linha) const
 {
-    const ItemPedido &i = m_itens.at(linha);
+    const LinhaPedido &i = m_itens.at(linha);
     return CalculoPedido::PrecoDivergente(m_status, i.prPreco, i.prPromocao, i.preco, i.tabela);
 }
 
@@ -404,7 +404,7 @@ QVariant ModeloItens::data(const QModelIndex &indice, int papel) const
 {
     if (!indice.isValid() || indice.row() >= m_itens.size())
         return {};
-    const ItemPedido &i = m_itens.at(indice.row());
+    const LinhaPedido &i = m_itens.at(indice.row());
     const int coluna = indice.column();
     if (papel == Qt::BackgroundRole) {
         if (divergente(indice.row()))
@@ -438,26 +438,26 @@ QVariant ModeloItens::data(const QModelIndex &indice, int papel) const
     }
 }
 
-void ModeloItens::soma(const ItemPedido &item, int sinal)
+void ModeloItens::soma(const LinhaPedido &item, int sinal)
 {
     m_total += sinal * item.totalCentavos();
     m_qtde += sinal * item.qtde;
     m_peso += sinal * item.qtde * item.peso;
 }
 
-void ModeloItens::carrega(const QList<ItemPedido> &itens)
+void ModeloItens::carrega(const QList<LinhaPedido> &itens)
 {
     beginResetModel();
     m_itens = itens;
     m_total = 0;
     m_qtde = 0;
     m_peso = 0;
-    for (const ItemPedido &i : m_itens)
+    for (const LinhaPedido &i : m_itens)
         soma(i, 1);
     endResetModel();
 }
 
-void ModeloItens::acrescenta(const ItemPedido &item)
+void ModeloItens::acrescenta(const LinhaPedido &item)
 {
     const int n = int(m_itens.size());
     beginInsertRows({}, n, n);
@@ -479,7 +479,7 @@ void ModeloItens::remove(int linha)
         emit dataChanged(index(linha, 0), index(int(m_itens.size()) - 1, NColunas - 1));
 }
 
-void ModeloItens::substitui(int linha, const ItemPedido &item)
+void ModeloItens::substitui(int linha, const LinhaPedido &item)
 {
     if (linha < 0 || linha >= m_itens.size())
         return;

@@ -14,7 +14,7 @@
 
 // One line of an order as PEDIDOS_ITENS holds it, with what the item statement
 // joins from PRODUTOS (the product's current price, promotion and discounts).
-struct ItemPedido {
+struct LinhaPedido {
     qint64 pedidoItem = 0;    // PEDIDO_ITEM, given by the database
     qint64 pedido = 0;        // PEDIDO
     qint64 pedidoSrv = 0;     // PEDIDO_SRV
@@ -54,13 +54,13 @@ struct ItemPedido {
 namespace ItensPedido {
 
 // The order's items in the order they were typed.
-QList<ItemPedido> le(qint64 pedido);
+QList<LinhaPedido> le(qint64 pedido);
 // One item by its key; nullopt when it is not there.
-std::optional<ItemPedido> leItem(qint64 pedidoItem);
+std::optional<LinhaPedido> leItem(qint64 pedidoItem);
 
 // Inserts the item (the database gives PEDIDO_ITEM and PEDIDO_ITEM_SRV) and
 // returns it with both keys. Runs in the caller's transaction.
-ItemPedido insere(const ItemPedido &item);
+LinhaPedido insere(const LinhaPedido &item);
 void exclui(qint64 pedidoItem);
 
 // Writes an item's prices, quantity, table, split and the discounts of
@@ -70,7 +70,7 @@ class GravaPrecos {
 public:
     GravaPrecos();
     ~GravaPrecos();
-    void grava(const ItemPedido &item);
+    void grava(const LinhaPedido &item);
 
 private:
     struct Dados;
@@ -81,9 +81,9 @@ private:
 // product's current table price or promotion, its current discounts, the
 // cash discount in position 6 where the rules put it, priced again. nullopt
 // when the product row is gone: such an item is left as it is.
-std::optional<ItemPedido> RecalculaItem(const ItemPedido &item, double descontoAvista,
-                                        const RegrasDistribuidor &regras,
-                                        const CalculoPedido::CodigoFaturamento &codigo);
+std::optional<LinhaPedido> RecalculaItem(const LinhaPedido &item, double descontoAvista,
+                                         const RegrasDistribuidor &regras,
+                                         const CalculoPedido::CodigoFaturamento &codigo);
 
 // The product row the item entry reads.
 struct ProdutoLido {
@@ -131,12 +131,12 @@ public:
     QVariant data(const QModelIndex &indice, int papel) const override;
     QVariant headerData(int secao, Qt::Orientation orientacao, int papel) const override;
 
-    void carrega(const QList<ItemPedido> &itens);
-    void acrescenta(const ItemPedido &item);
+    void carrega(const QList<LinhaPedido> &itens);
+    void acrescenta(const LinhaPedido &item);
     void remove(int linha);
-    void substitui(int linha, const ItemPedido &item);
-    const ItemPedido &item(int linha) const { return m_itens.at(linha); }
-    const QList<ItemPedido> &itens() const { return m_itens; }
+    void substitui(int linha, const LinhaPedido &item);
+    const LinhaPedido &item(int linha) const { return m_itens.at(linha); }
+    const QList<LinhaPedido> &itens() const { return m_itens; }
     int linhaDoProduto(int produto) const;
     int linhaDoItem(qint64 pedidoItem) const;
 
@@ -150,8 +150,8 @@ public:
     double totalPeso() const { return m_peso; }      // TotalPeso
 
 private:
-    void soma(const ItemPedido &item, int sinal);
-    QList<ItemPedido> m_itens;
+    void soma(const LinhaPedido &item, int sinal);
+    QList<LinhaPedido> m_itens;
     QString m_status;
     qint64 m_total = 0;
     double m_qtde = 0;

@@ -424,9 +424,9 @@ TEST(ModeloItensCores, PrecoDivergente)
         {"Digitado", 0.30, 0, 0.20, "1", true},
     };
     ModeloItens modelo;
-    QList<ItemPedido> itens;
+    QList<LinhaPedido> itens;
     for (const Caso &c : casos) {
-        ItemPedido i;
+        LinhaPedido i;
         i.prPreco = c.prPreco;
         i.prPromocao = c.prPromocao;
         i.preco = c.preco;

@@ -26,7 +26,7 @@ using Mensagens::Tipo;
 
 TEST(RecalculaItem, Tabela)
 {
-    ItemPedido base;
+    LinhaPedido base;
     base.produtoExiste = true;
     base.preco = 90;
     base.qtde = 10;
@@ -111,7 +111,7 @@ TEST(RecalculaItem, Tabela)
     ASSERT_TRUE(codigo);
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
-        ItemPedido item = base;
+        LinhaPedido item = base;
         item.linha = c.linha;
         item.prPromocao = c.promocao;
         item.produtoExiste = c.existe;
@@ -207,7 +207,7 @@ protected:
     QStringList retrato()
     {
         QStringList linhas;
-        for (const ItemPedido &i : ItensPedido::le(form->CodigoID))
+        for (const LinhaPedido &i : ItensPedido::le(form->CodigoID))
             linhas << QString("%1 %2 %3 %4 %5 %6")
                           .arg(i.produto)
                           .arg(i.preco)
@@ -220,7 +220,7 @@ protected:
     QStringList retratoDaGrade()
     {
         QStringList linhas;
-        for (const ItemPedido &i : form->itens().itens())
+        for (const LinhaPedido &i : form->itens().itens())
             linhas << QString("%1 %2 %3 %4 %5 %6")
                           .arg(i.produto)
                           .arg(i.preco)
