@@ -105,6 +105,7 @@ LinhaPedido monta(const ItensPedido::ProdutoLido &produto,
     item.prPreco = produto.precos.preco;
     item.prPromocao = produto.precos.promocao;
     item.descontosProduto = produto.precos.descontos;
+    item.nomeImagem = produto.nomeImagem;
     item.produtoExiste = true;
     return item;
 }
@@ -113,9 +114,10 @@ Resultado prepara(const QList<Linha> &linhas, const Contexto &contexto)
 {
     Resultado r;
     QSet<int> produtos = contexto.produtosNoPedido;
+    ItensPedido::LeitorProduto leitor;
     for (const Linha &l : linhas) {
         const auto recusa = [&r, &l](const QString &motivo) { r.recusas.append({l, motivo}); };
-        const auto produto = l.codigo.isEmpty() ? std::nullopt : ItensPedido::consultaProduto(l.codigo);
+        const auto produto = l.codigo.isEmpty() ? std::nullopt : leitor.le(l.codigo);
         if (!produto) {
             recusa(QStringLiteral("Produto não encontrado."));
             continue;

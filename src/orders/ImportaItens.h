@@ -66,7 +66,8 @@ LinhaPedido monta(const ItensPedido::ProdutoLido &produto,
 // nullopt (no rounding) when it is empty or fractional.
 std::optional<qint64> embalagem(const ItensPedido::ProdutoLido &produto);
 
-// Reads each product and prices each line; writes nothing.
+// Reads each product and prices each line; writes nothing. Inside a
+// transaction the look-up is prepared once for all lines.
 Resultado prepara(const QList<Linha> &linhas, const Contexto &contexto);
 
 // One line per refused or adjusted line, for the user.

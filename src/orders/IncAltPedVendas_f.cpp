@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
@@ -114,6 +115,29 @@ void selecionaTexto(QComboBox *cb, const QString &texto)
         cb->setCurrentIndex(cb->count() - 1);
     }
 }
+
+// A progress bar repaints at once when its value changes: it moves at most
+// every ~50 ms, when the window also gets its events.
+class Progresso {
+public:
+    explicit Progresso(QProgressBar *barra)
+        : m_barra(barra)
+    {
+        m_relogio.start();
+    }
+    void passo(int valor)
+    {
+        if (m_relogio.elapsed() < 50)
+            return;
+        m_barra->setValue(valor);
+        processaEventos();
+        m_relogio.restart();
+    }
+
+private:
+    QProgressBar *m_barra;
+    QElapsedTimer m_relogio;
+};
 
 // The term list is read when it drops down.
 class ComboPrazos : public QComboBox {
@@ -1542,12 +1566,10 @@ bool TIncAltPedVendas::adicionaItem(bool doCatalogo)
     std::optional<LinhaPedido> gravado;
     try {
         GravaPedido grava(Banco::kConexaoLocal, g.xEmpresaNome);
-        qint64 chave = 0;
-        grava.defineGravaItens([&] { chave = ItensPedido::insere(novo).pedidoItem; });
+        grava.defineGravaItens([&] { gravado = ItensPedido::insere(novo); });
         grava.grava(c, pagamento());
         m_gravacao->stop();
         m_alterado = false;
-        gravado = ItensPedido::leItem(chave);
     } catch (const ErroSistema &e) {
         Mensagens::erro(e.mensagem());
         recarregaDoBanco();
@@ -1606,19 +1628,20 @@ void TIncAltPedVendas::mostraImagem(const QString &nome)
     const auto &g = Globais::instancia();
     const QString seguro = nomeImagemSeguro(nome);
     QString caminho;
-    QPixmap foto;
-    if (!seguro.isEmpty()) {
+    if (!seguro.isEmpty() && QFileInfo(g.xPastaImagem + seguro).isFile())
         caminho = g.xPastaImagem + seguro;
-        if (!QFileInfo(caminho).isFile() || !foto.load(caminho))
-            caminho.clear();
-    }
-    if (caminho.isEmpty()) {
+    else
         caminho = g.xPastaSistema + QStringLiteral("logoped.jpg");
-        if (!foto.load(caminho)) {
-            foto = QPixmap();
-            caminho.clear();
-        }
+    // The same photo is not decoded again line after line.
+    if (caminho == m_imagemMostrada && !imgProduto->pixmap().isNull())
+        return;
+    QPixmap foto;
+    if (!foto.load(caminho) && caminho != g.xPastaSistema + QStringLiteral("logoped.jpg")) {
+        caminho = g.xPastaSistema + QStringLiteral("logoped.jpg");
+        foto.load(caminho);
     }
+    if (foto.isNull())
+        caminho.clear();
     m_imagemMostrada = caminho;
     imgProduto->setProperty("arquivo", caminho);
     imgProduto->setPixmap(
@@ -1631,10 +1654,8 @@ void TIncAltPedVendas::mostraFotoItem()
     const int linha = cdGrid1->currentIndex().row();
     if (linha < 0 || linha >= m_modelo->rowCount() || m_modelo->item(linha).produto == 0)
         return;
-    try {
-        mostraImagem(ItensPedido::nomeImagem(m_modelo->item(linha).produto));
-    } catch (const ErroSistema &) {
-    }
+    // The item statement joins the photo name: no query per row scrolled.
+    mostraImagem(m_modelo->item(linha).nomeImagem);
 }
 
 void TIncAltPedVendas::SpeedButton1Click()
@@ -1841,7 +1862,6 @@ bool TIncAltPedVendas::RecalculaPrecos()
     pbAcertaPreco->setValue(0);
     pbAcertaPreco->show();
     lbAguarde->show();
-    processaEventosAgora();
 
     // Priced first (plain computation), so the header carries the new total.
     QList<LinhaPedido> novos = m_modelo->itens();
@@ -1862,11 +1882,11 @@ bool TIncAltPedVendas::RecalculaPrecos()
         GravaPedido grava(Banco::kConexaoLocal, g.xEmpresaNome);
         grava.defineGravaItens([&] {
             ItensPedido::GravaPrecos precos;
+            Progresso progresso(pbAcertaPreco);
             for (int i = 0; i < total; ++i) {
-                pbAcertaPreco->setValue(i + 1);
                 if (mudou.at(i))
                     precos.grava(novos.at(i));
-                processaEventos();
+                progresso.passo(i + 1);
             }
         });
         grava.grava(c, pagamento());
@@ -2030,46 +2050,47 @@ std::optional<ImportaItens::Resultado> TIncAltPedVendas::importaTexto(const QStr
     for (const LinhaPedido &i : m_modelo->itens())
         contexto.produtosNoPedido.insert(i.produto);
 
+    // The look-ups, every accepted line and one header rewrite in one
+    // transaction: all or nothing.
     ImportaItens::Resultado r;
+    Banco::Transacao transacao(Banco::kConexaoLocal);
+    pbAcertaPreco->setRange(0, int(linhas.size()));
+    pbAcertaPreco->setValue(0);
+    pbAcertaPreco->show();
     try {
+        transacao.inicia();
         r = ImportaItens::prepara(linhas, contexto);
-    } catch (const ErroSistema &e) {
-        Mensagens::erro(e.mensagem());
-        return std::nullopt;
-    }
-    if (!r.aceitos.isEmpty()) {
-        // Every accepted line and one header rewrite in one transaction.
-        CabecalhoPedido c = cabecalho();
-        qint64 total = m_modelo->totalCentavos();
-        for (const LinhaPedido &i : r.aceitos)
-            total += i.totalCentavos();
-        c.itens = Item + int(r.aceitos.size());
-        c.totalProdutos = Dinheiro::reais(total);
-        pbAcertaPreco->setRange(0, int(r.aceitos.size()));
-        pbAcertaPreco->setValue(0);
-        pbAcertaPreco->show();
-        QList<qint64> chaves;
-        try {
+        if (!r.aceitos.isEmpty()) {
+            CabecalhoPedido c = cabecalho();
+            qint64 total = m_modelo->totalCentavos();
+            for (const LinhaPedido &i : r.aceitos)
+                total += i.totalCentavos();
+            c.itens = Item + int(r.aceitos.size());
+            c.totalProdutos = Dinheiro::reais(total);
             GravaPedido grava(Banco::kConexaoLocal, g.xEmpresaNome);
             grava.defineGravaItens([&] {
+                Progresso progresso(pbAcertaPreco);
+                int n = 0;
                 for (const LinhaPedido &i : r.aceitos) {
-                    chaves << ItensPedido::insere(i).pedidoItem;
-                    pbAcertaPreco->setValue(int(chaves.size()));
-                    processaEventos();
+                    ItensPedido::insere(i);
+                    progresso.passo(++n);
                 }
             });
             grava.grava(c, pagamento());
-            m_gravacao->stop();
-            m_alterado = false;
-        } catch (const ErroSistema &e) {
-            pbAcertaPreco->hide();
-            Mensagens::erro(e.mensagem());
-            recarregaDoBanco();
-            return std::nullopt;
         }
+        transacao.confirma();
+        m_gravacao->stop();
+        m_alterado = false;
+    } catch (const ErroSistema &e) {
+        transacao.desfaz();
         pbAcertaPreco->hide();
+        Mensagens::erro(e.mensagem());
         recarregaDoBanco();
+        return std::nullopt;
     }
+    pbAcertaPreco->hide();
+    if (!r.aceitos.isEmpty())
+        recarregaDoBanco();
     if (mostraRelatorio)
         Mensagens::informacao(ImportaItens::relatorio(r));
     return r;

@@ -27,7 +27,8 @@ const QStringList &linhasItens()
         QStringLiteral(
             "      pro.DESCONTO04 as DESCONTOPRO04,  pro.DESCONTO05 as DESCONTOPRO05,  pro.DESCONTO06 "
             "as DESCONTOPRO06,"),
-        QStringLiteral("      pro.DESCONTO07 as DESCONTOPRO07, pro.PRODUTO as PR_PRODUTO"),
+        QStringLiteral("      pro.DESCONTO07 as DESCONTOPRO07, pro.PRODUTO as PR_PRODUTO, pro.NOME_IMAGEM as "
+                       "PR_NOME_IMAGEM"),
         QStringLiteral("   FROM PEDIDOS_ITENS pedi"),
         QStringLiteral("     LEFT JOIN SOLICITANTES sol"),
         QStringLiteral("        ON pedi.Solicitante = sol.Solicitante"),
@@ -37,9 +38,9 @@ const QStringList &linhasItens()
     return linhas;
 }
 
-LinhaPedido leLinha(const Banco::Consulta &q)
+// The columns of PEDIDOS_ITENS itself (the SELECT and the insert's RETURNING).
+void leColunasItem(const Banco::Consulta &q, LinhaPedido &i)
 {
-    LinhaPedido i;
     i.pedidoItem = q.inteiroLongo(QStringLiteral("PEDIDO_ITEM"));
     i.pedido = q.inteiroLongo(QStringLiteral("PEDIDO"));
     i.pedidoSrv = q.inteiroLongo(QStringLiteral("PEDIDO_SRV"));
@@ -52,7 +53,6 @@ LinhaPedido leLinha(const Banco::Consulta &q)
         i.descontos.nf[p] = q.numero(QString::fromLatin1(kColunasDesconto[p].nf));
         i.descontos.os[p] = q.numero(QString::fromLatin1(kColunasDesconto[p].os));
         i.maximos[p] = q.numero(QString::fromLatin1(kColunasDesconto[p].maximo));
-        i.descontosProduto[p] = q.numero(QStringLiteral("DESCONTOPRO0%1").arg(p + 1));
     }
     i.descontoAvista = q.texto(QStringLiteral("DESCONTO_AVISTA"));
     i.promocao = q.texto(QStringLiteral("PROMOCAO"));
@@ -64,6 +64,15 @@ LinhaPedido leLinha(const Banco::Consulta &q)
     i.precoOS = q.numero(QStringLiteral("PRECOOS"));
     i.qtdeOS = q.numero(QStringLiteral("QTDEOS"));
     i.embalagem = q.numero(QStringLiteral("EMBALAGEM"));
+}
+
+LinhaPedido leLinha(const Banco::Consulta &q)
+{
+    LinhaPedido i;
+    leColunasItem(q, i);
+    for (size_t p = 0; p < 7; ++p)
+        i.descontosProduto[p] = q.numero(QStringLiteral("DESCONTOPRO0%1").arg(p + 1));
+    i.nomeImagem = q.texto(QStringLiteral("PR_NOME_IMAGEM"));
     i.produtoExiste = !q.campoNulo(QStringLiteral("PR_PRODUTO"));
     i.codProduto = q.texto(QStringLiteral("COD_PRODUTO"));
     i.descProduto = q.texto(QStringLiteral("DESCPRODUTO"));
@@ -78,6 +87,31 @@ LinhaPedido leLinha(const Banco::Consulta &q)
 QLocale brasil()
 {
     return QLocale(QLocale::Portuguese, QLocale::Brazil);
+}
+
+QString colunasRetornadas()
+{
+    QStringList c = {QStringLiteral("PEDIDO_ITEM"),
+                     QStringLiteral("PEDIDO"),
+                     QStringLiteral("PEDIDO_SRV"),
+                     QStringLiteral("PEDIDO_ITEM_SRV"),
+                     QStringLiteral("PRODUTO"),
+                     QStringLiteral("PRECO"),
+                     QStringLiteral("PRECO_LIQUIDO"),
+                     QStringLiteral("QTDE"),
+                     QStringLiteral("DESCONTO_AVISTA"),
+                     QStringLiteral("PROMOCAO"),
+                     QStringLiteral("TABELA"),
+                     QStringLiteral("UNIDADE"),
+                     QStringLiteral("IPI"),
+                     QStringLiteral("PRECONF"),
+                     QStringLiteral("QTDENF"),
+                     QStringLiteral("PRECOOS"),
+                     QStringLiteral("QTDEOS"),
+                     QStringLiteral("EMBALAGEM")};
+    for (const auto &p : kColunasDesconto)
+        c << QString::fromLatin1(p.nf) << QString::fromLatin1(p.os) << QString::fromLatin1(p.maximo);
+    return c.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -149,7 +183,9 @@ LinhaPedido insere(const LinhaPedido &item)
     q.sql({QStringLiteral("INSERT INTO PEDIDOS_ITENS (") + colunas.join(QStringLiteral(", ")) +
                QLatin1Char(')'),
            QStringLiteral("VALUES (") + parametros.join(QStringLiteral(", ")) + QLatin1Char(')'),
-           QStringLiteral("RETURNING PEDIDO_ITEM, PEDIDO_ITEM_SRV")});
+           // The row as stored (keys, trigger values, every column): no
+           // second read of it.
+           QStringLiteral("RETURNING ") + colunasRetornadas()});
     q.param(QStringLiteral("PEDIDO"), item.pedido);
     q.param(QStringLiteral("PEDIDO_SRV"), item.pedidoSrv);
     q.param(QStringLiteral("PRODUTO"), item.produto);
@@ -173,8 +209,7 @@ LinhaPedido insere(const LinhaPedido &item)
     }
     q.abre();
     LinhaPedido gravado = item;
-    gravado.pedidoItem = q.inteiroLongo(QStringLiteral("PEDIDO_ITEM"));
-    gravado.pedidoItemSrv = q.inteiroLongo(QStringLiteral("PEDIDO_ITEM_SRV"));
+    leColunasItem(q, gravado);
     q.fecha();
     return gravado;
 }
@@ -274,20 +309,28 @@ std::optional<LinhaPedido> RecalculaItem(const LinhaPedido &item, double descont
     return r;
 }
 
-std::optional<ProdutoLido> consultaProduto(const QString &codProduto)
+LeitorProduto::LeitorProduto()
+    : m_consulta(std::make_unique<Banco::Consulta>(Banco::kConexaoLocal))
 {
-    Banco::Consulta q(Banco::kConexaoLocal);
-    q.sql({QStringLiteral(
-               "SELECT PRODUTO, DESCRICAO, UNIDADE, EMBALAGEM, PRECO, PROMOCAO, ESTOQUE, DISPONIVEL,"),
-           QStringLiteral("       DESCONTO01, DESCONTO02, DESCONTO03, DESCONTO04, DESCONTO05, DESCONTO06, "
-                          "DESCONTO07,"),
-           QStringLiteral("       DESCONTO_MAX01, DESCONTO_MAX02, DESCONTO_MAX03, DESCONTO_MAX04, "
-                          "DESCONTO_MAX05, DESCONTO_MAX06, DESCONTO_MAX07,"),
-           QStringLiteral(
-               "       DESCRICAO2, PR_SIMILAR, COD_ORIGINAL, NOME_IMAGEM, DESCONTO_AVISTA, LIBERADO, "
-               "STATUS, PESO, LINHA, ESTCON"),
-           QStringLiteral("  FROM PRODUTOS"),
-           QStringLiteral(" WHERE (COD_PRODUTO = :COD_PRODUTO) AND (LIBERADO = 'S')")});
+    m_consulta->sql(
+        {QStringLiteral(
+             "SELECT PRODUTO, DESCRICAO, UNIDADE, EMBALAGEM, PRECO, PROMOCAO, ESTOQUE, DISPONIVEL,"),
+         QStringLiteral("       DESCONTO01, DESCONTO02, DESCONTO03, DESCONTO04, DESCONTO05, DESCONTO06, "
+                        "DESCONTO07,"),
+         QStringLiteral("       DESCONTO_MAX01, DESCONTO_MAX02, DESCONTO_MAX03, DESCONTO_MAX04, "
+                        "DESCONTO_MAX05, DESCONTO_MAX06, DESCONTO_MAX07,"),
+         QStringLiteral(
+             "       DESCRICAO2, PR_SIMILAR, COD_ORIGINAL, NOME_IMAGEM, DESCONTO_AVISTA, LIBERADO, "
+             "STATUS, PESO, LINHA, ESTCON"),
+         QStringLiteral("  FROM PRODUTOS"),
+         QStringLiteral(" WHERE (COD_PRODUTO = :COD_PRODUTO) AND (LIBERADO = 'S')")});
+}
+
+LeitorProduto::~LeitorProduto() = default;
+
+std::optional<ProdutoLido> LeitorProduto::le(const QString &codProduto)
+{
+    auto &q = *m_consulta;
     q.param(QStringLiteral("COD_PRODUTO"), codProduto);
     q.abre();
     if (q.eof()) {
@@ -318,6 +361,11 @@ std::optional<ProdutoLido> consultaProduto(const QString &codProduto)
     p.estcon = q.texto(QStringLiteral("ESTCON"));
     q.fecha();
     return p;
+}
+
+std::optional<ProdutoLido> consultaProduto(const QString &codProduto)
+{
+    return LeitorProduto().le(codProduto);
 }
 
 QStringList similares(const QString &prSimilar)

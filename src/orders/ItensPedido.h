@@ -10,6 +10,10 @@
 #include <QStringList>
 
 #include <memory>
+
+namespace Banco {
+class Consulta;
+}
 #include <optional>
 
 // One line of an order as PEDIDOS_ITENS holds it, with what the item statement
@@ -43,6 +47,7 @@ struct LinhaPedido {
     double prPreco = 0;                     // PR_PRECO, the product's current price
     double prPromocao = 0;                  // PR_PRECO3, its current promotion price
     CalculoPedido::Sete descontosProduto{}; // DESCONTOPRO01...07
+    QString nomeImagem;                     // the product's photo name
 
     QString produtoGrid() const { return codProduto + QStringLiteral(" - ") + descProduto; }
     // PRECO_LIQUIDO × QTDE in whole cents.
@@ -59,7 +64,8 @@ QList<LinhaPedido> le(qint64 pedido);
 std::optional<LinhaPedido> leItem(qint64 pedidoItem);
 
 // Inserts the item (the database gives PEDIDO_ITEM and PEDIDO_ITEM_SRV) and
-// returns it with both keys. Runs in the caller's transaction.
+// returns it as the table holds it, both keys included, the product's columns
+// kept from the argument. Runs in the caller's transaction.
 LinhaPedido insere(const LinhaPedido &item);
 void exclui(qint64 pedidoItem);
 
@@ -104,6 +110,17 @@ struct ProdutoLido {
 };
 // A released product (LIBERADO = 'S') by its code.
 std::optional<ProdutoLido> consultaProduto(const QString &codProduto);
+// The same look-up for many codes: inside a transaction the statement is
+// prepared once.
+class LeitorProduto {
+public:
+    LeitorProduto();
+    ~LeitorProduto();
+    std::optional<ProdutoLido> le(const QString &codProduto);
+
+private:
+    std::unique_ptr<Banco::Consulta> m_consulta;
+};
 // Codes of the released products similar to it, by description.
 QStringList similares(const QString &prSimilar);
 // The photo name of a product ("" when none).
