@@ -8,6 +8,7 @@
 #include "orders/IncAltPedVendas_f.h"
 #include "orders/RegrasPedido.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -376,8 +377,9 @@ void TIncAltPedVendasPrecos::changeEvent(QEvent *evento)
         m_ativou = true;
         return;
     }
-    // The customer clicked elsewhere: the item is stored as it stands.
-    if (m_ativou && !m_fechando && isVisible()) {
+    // The customer clicked elsewhere: the item is stored as it stands. A
+    // message box of the dialog's own is not "elsewhere".
+    if (m_ativou && !m_fechando && isVisible() && !QApplication::activeModalWidget()) {
         aeQtdeExit();
         close();
     }
@@ -393,6 +395,16 @@ bool TIncAltPedVendasPrecos::eventFilter(QObject *objeto, QEvent *evento)
         QPalette p = e->palette();
         p.setColor(QPalette::Base, evento->type() == QEvent::FocusIn ? g.xCorFoco : g.xCorCampo);
         e->setPalette(p);
+        return false;
+    }
+    // The order form's window shortcuts (Esc closes the order, Page Down
+    // moves its focus) must not take these keys from the dialog.
+    if (evento->type() == QEvent::ShortcutOverride) {
+        const int k = static_cast<QKeyEvent *>(evento)->key();
+        if (k == Qt::Key_Escape || k == Qt::Key_PageDown || k == Qt::Key_Return || k == Qt::Key_Enter) {
+            evento->accept();
+            return true;
+        }
         return false;
     }
     if (evento->type() != QEvent::KeyPress)

@@ -2314,6 +2314,8 @@ void TIncAltPedVendas::resetaParaNovo()
     edCodFat->setText(g.xCodFat);
     meEmissao->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     mmObservacao->clear();
+    edProInicial->clear();
+    limpaProduto();
     aeQtde->setText(QStringLiteral("1"));
     edNParcelas->setText(QStringLiteral("1"));
     m_alterado = false;
