@@ -456,7 +456,6 @@ int benchItens(int n)
                                            "DESCONTO07 = ?, DESCONTO08 = ?, DESCONTO09 = ?, DESCONTO13 = ?, "
                                            "DESCONTO04 = ?, DESCONTO05 = ?, DESCONTO06 = ?, DESCONTO10 = ?, "
                                            "DESCONTO11 = ?, DESCONTO12 = ? WHERE PEDIDO_ITEM = ?"));
-    const QList<LinhaPedido> itensNu = ItensPedido::le(pedidoNu);
     for (int r = 0; r < 9; ++r) {
         executa(QStringLiteral("UPDATE PRODUTOS SET PRECO = PRECO + 0.01"));
         form->recarregaItens();
@@ -466,42 +465,31 @@ int benchItens(int n)
         form->RecalculaPrecos();
         reprecoCpu.push_back((cpuMicros() - c) / 1000);
         repreco.push_back(ms(t));
+        // The bare loop writes the very values the form computed onto the same
+        // rows again: the statement, the binding and the index look-up
+        // without the form's work. (Rows of an order typed line by line in
+        // the bare loop above measured several times slower to update, for
+        // the form and the bare loop alike, so they are no fair reference.)
+        const QList<LinhaPedido> novos = form->itens().itens();
         t.restart();
         c = cpuMicros();
-        Banco::Transacao tr(Banco::kConexaoLocal);
-        tr.inicia();
-        // Values that change from row to row, as re-priced lines do.
-        for (const LinhaPedido &i : itensNu) {
-            const double p = 10.0 + r + double(i.pedidoItem % 97) / 100.0;
-            const double d = double(i.pedidoItem % 13);
-            const QVariantList v = {p,
-                                    p * 0.9,
-                                    2.0,
-                                    QStringLiteral("1"),
-                                    QStringLiteral("F"),
-                                    p * 0.9,
-                                    2.0,
-                                    0.0,
-                                    0.0,
-                                    d,
-                                    d,
-                                    0.0,
-                                    0.0,
-                                    0.0,
-                                    3.5,
-                                    0.0,
-                                    d,
-                                    d,
-                                    0.0,
-                                    0.0,
-                                    0.0,
-                                    3.5,
-                                    i.pedidoItem};
-            for (int col = 0; col < v.size(); ++col)
-                atualiza.liga(col, v[col]);
-            atualiza.executa();
+        {
+            Banco::Transacao tr(Banco::kConexaoLocal);
+            tr.inicia();
+            for (const LinhaPedido &i : novos) {
+                QVariantList v = {i.preco,   i.precoLiquido, i.qtde,    i.tabela, i.promocao,
+                                  i.precoNF, i.qtdeNF,       i.precoOS, i.qtdeOS};
+                for (size_t pos = 0; pos < 7; ++pos)
+                    v << i.descontos.nf[pos];
+                for (size_t pos = 0; pos < 6; ++pos)
+                    v << i.descontos.os[pos];
+                v << i.pedidoItem;
+                for (int col = 0; col < v.size(); ++col)
+                    atualiza.liga(col, v[col]);
+                atualiza.executa();
+            }
+            tr.confirma();
         }
-        tr.confirma();
         repreconuCpu.push_back((cpuMicros() - c) / 1000);
         repreconu.push_back(ms(t));
     }
