@@ -466,10 +466,10 @@ int benchItens(int n)
         reprecoCpu.push_back((cpuMicros() - c) / 1000);
         repreco.push_back(ms(t));
         // The bare loop writes the very values the form computed onto the same
-        // rows again: the statement, the binding and the index look-up
-        // without the form's work. (Rows of an order typed line by line in
-        // the bare loop above measured several times slower to update, for
-        // the form and the bare loop alike, so they are no fair reference.)
+        // rows again: the statement, the binding and the index look-up without
+        // the form's work. (Updating the rows of the bare typing loop's own
+        // order measured several times slower, for a reason not found here, so
+        // those rows are no fair reference.)
         const QList<LinhaPedido> novos = form->itens().itens();
         t.restart();
         c = cpuMicros();
