@@ -403,6 +403,50 @@ TEST_F(ItensTela, FotoSoDaPastaDeImagens)
     }
 }
 
+// Similar products fill their combo in description order; choosing one looks
+// it up as if typed.
+TEST_F(ItensTela, SimilaresNoCombo)
+{
+    ProdutoTeste a;
+    a.codigo = "S-1";
+    a.estoque = 0;
+    a.prSimilar = "FAMILIA";
+    f.produto(a);
+    ProdutoTeste b;
+    b.produto = 2;
+    b.codigo = "S-2";
+    b.descricao = "ZZ ULTIMO";
+    b.prSimilar = "FAMILIA";
+    f.produto(b);
+    ProdutoTeste c;
+    c.produto = 3;
+    c.codigo = "S-3";
+    c.descricao = "AA PRIMEIRO";
+    c.prSimilar = "FAMILIA";
+    f.produto(c);
+    ProdutoTeste fora;
+    fora.produto = 4;
+    fora.codigo = "S-4";
+    fora.prSimilar = "FAMILIA";
+    fora.liberado = "N";
+    f.produto(fora);
+
+    digitaProduto("S-1");
+    EXPECT_EQ(filho<QLabel>("lbDisponivel")->text(), "Estoque não Disponível");
+    auto *similar = filho<QComboBox>("cbSimilar");
+    // Every released product of the family whose code is not the family's own.
+    ASSERT_EQ(similar->count(), 3);
+    EXPECT_EQ(similar->itemText(0), "S-3");
+    EXPECT_EQ(similar->itemText(1), "S-1");
+    EXPECT_EQ(similar->itemText(2), "S-2");
+    EXPECT_EQ(similar->currentText(), "S-3");
+    emit similar->textActivated("S-2");
+    EXPECT_EQ(filho<QLineEdit>("edProInicial")->text(), "S-2");
+    EXPECT_EQ(form->Produto, 2);
+    EXPECT_EQ(filho<QComboBox>("cbProInicial")->currentText(), "ZZ ULTIMO");
+    EXPECT_TRUE(gravador.registros().isEmpty()) << gravador.textos().join(" | ").toStdString();
+}
+
 // The light-red rows: whole cents, the status, the table the item was priced from.
 TEST(ModeloItensCores, PrecoDivergente)
 {
