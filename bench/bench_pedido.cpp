@@ -8,14 +8,26 @@
 // lines opened until painted, against the same statements (header by key,
 // payment row, item grid) read to their last column by a bare program, and
 // closed unchanged.
+//
+// Then the item work of a new order of N lines: each line typed through the
+// form's add path (look-up, pricing, checks, the three writes, the row read
+// back) against a bare loop of the same three writes (item insert with
+// RETURNING, header update, payment update) in one transaction per line; all
+// N lines re-priced in one transaction against a bare loop of N prepared
+// UPDATEs; the save command's local part and the price refresh's round trips
+// (one SELECT per line against the "server", here the same embedded file);
+// N lines pasted at once against one transaction of N inserts and one header.
 #include "common/Banco.h"
 #include "common/FirebirdAmbiente.h"
+#include "common/Funcoes_f.h"
 #include "common/Globais.h"
 #include "common/Mensagens.h"
 #include "common/RegrasDistribuidor.h"
 #include "datastore/EsquemaLocal.h"
 #include "orders/CalculoPedido.h"
+#include "orders/GravaPedido.h"
 #include "orders/IncAltPedVendas_f.h"
+#include "orders/ItensPedido.h"
 
 #include <QApplication>
 #include <QDir>
@@ -93,10 +105,11 @@ class ListaBench : public QWidget, public ListaPedidos {
 public:
     ListaBench() { setObjectName(QString::fromLatin1(kTela)); }
     qint64 pedido = 0;
+    QString modo = QStringLiteral("Alt");
     Abertura abertura() const override
     {
-        return {QStringLiteral("Alt"), QStringLiteral("PEDIDOS"), QStringLiteral("COD_PEDIDO"),
-                QStringLiteral("PEDIDO"), pedido};
+        return {modo, QStringLiteral("PEDIDOS"), QStringLiteral("COD_PEDIDO"), QStringLiteral("PEDIDO"),
+                pedido};
     }
     void defineModo(const QString &) override {}
     int janelasInc() const override { return 0; }
@@ -227,9 +240,8 @@ qint64 versaoLinhas(qint64 pedido)
     return v;
 }
 
-int benchFormulario(int n)
+void preparaArquivo(const QTemporaryDir &pasta)
 {
-    QTemporaryDir pasta;
     const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("QuillmarCli"));
     EsquemaLocal::criaArquivoEntregue(arquivo, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
     auto &g = Globais::instancia();
@@ -243,6 +255,13 @@ int benchFormulario(int n)
     g.criaConexoes();
     Banco::abre(Banco::kConexaoLocal);
     Mensagens::defineModoNaoInterativo(true);
+}
+
+int benchFormulario(int n)
+{
+    QTemporaryDir pasta;
+    preparaArquivo(pasta);
+    auto &g = Globais::instancia();
     const qint64 um = criaPedido(QStringLiteral("1"), 1);
     const qint64 muitos = criaPedido(QStringLiteral("2"), n);
     const int rodadas = 15;
@@ -266,6 +285,273 @@ int benchFormulario(int n)
             pedido == um ? 1 : n, mNu, mAbre, mAbre / mNu, mAbre - mNu, mediana(fecha),
             semEscrita ? "none" : "some");
     }
+    g.encerraConexoes();
+    return 0;
+}
+
+double ms(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double medianaDe(const std::vector<double> &v, size_t de, size_t ate)
+{
+    return mediana(std::vector<double>(v.begin() + std::ptrdiff_t(de), v.begin() + std::ptrdiff_t(ate)));
+}
+
+TIncAltPedVendas *abreNovo(ListaBench &lista)
+{
+    lista.modo = QStringLiteral("Inc");
+    lista.show();
+    auto *form = new TIncAltPedVendas;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->defineIntervaloGravacaoAutomatica(24 * 3600 * 1000);
+    form->show();
+    QApplication::processEvents();
+    return form;
+}
+
+void fecha(TIncAltPedVendas *form)
+{
+    form->xOnClose = true;
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A new order's header as the form writes it, for the bare loops.
+CabecalhoPedido cabecalhoNu(qint64 pedido, int itens, double total)
+{
+    CabecalhoPedido c;
+    c.pedido = pedido;
+    c.novo = true;
+    c.codPedido = QString::number(pedido);
+    c.cliente = 1;
+    c.codFaturamento = QStringLiteral("10000");
+    c.emissao = QDate::currentDate();
+    c.tipoFrete = QStringLiteral("CIF");
+    c.itens = itens;
+    c.totalProdutos = total;
+    c.cotacao = c.retira = c.picado = c.complemento = QStringLiteral("F");
+    return c;
+}
+
+LinhaPedido itemNu(qint64 pedido, int produto)
+{
+    LinhaPedido i;
+    i.pedido = pedido;
+    i.produto = produto;
+    i.preco = 10;
+    i.precoLiquido = 9.5;
+    i.qtde = 2;
+    i.tabela = QStringLiteral("1");
+    i.promocao = QStringLiteral("F");
+    i.precoNF = 9.5;
+    i.qtdeNF = 2;
+    return i;
+}
+
+int benchItens(int n)
+{
+    QTemporaryDir pasta;
+    preparaArquivo(pasta);
+    auto &g = Globais::instancia();
+    g.xEmpresaNome = QStringLiteral("TORVEL");
+    executa(QStringLiteral("DELETE FROM CLIENTES"));
+    executa(QStringLiteral("INSERT INTO CLIENTES (CLIENTE, COD_CLIENTE, RAZAO, MODFRETE) "
+                           "VALUES (1, '000001', 'AUTO PECAS DEMO', 1)"));
+    // The price refresh's "server" table, in the same embedded file.
+    executa(QStringLiteral("CREATE TABLE CADPRO (PR_CODPRO VARCHAR(10) NOT NULL PRIMARY KEY, "
+                           "PR_PRECO DOUBLE PRECISION, PR_PRECO3 DOUBLE PRECISION)"));
+    const std::vector<LinhaBench> linhas = gera(2 * n);
+    {
+        Banco::Transacao t(Banco::kConexaoLocal);
+        t.inicia();
+        Banco::Comando produto(
+            Banco::kConexaoLocal,
+            QStringLiteral(
+                "INSERT INTO PRODUTOS (PRODUTO, COD_PRODUTO, DESCRICAO, UNIDADE, EMBALAGEM, PRECO, "
+                "PROMOCAO, ESTOQUE, LIBERADO, STATUS, ESTCON, PESO, LINHA, DESCONTO01, DESCONTO02, "
+                "DESCONTO_MAX01, DESCONTO_MAX02, DESCONTO_MAX06, DESCONTO_AVISTA) "
+                "VALUES (?, ?, ?, 'PC', 1, ?, ?, 50, 'S', 'A', 'S', 0.5, ?, ?, ?, ?, ?, 5, ?)"));
+        Banco::Comando cadpro(
+            Banco::kConexaoLocal,
+            QStringLiteral("INSERT INTO CADPRO (PR_CODPRO, PR_PRECO, PR_PRECO3) VALUES (?, ?, ?)"));
+        for (int i = 0; i < 2 * n; ++i) {
+            const LinhaBench &l = linhas[size_t(i)];
+            const QString codigo = QStringLiteral("B%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+            const QVariantList v = {i + 1,
+                                    codigo,
+                                    QStringLiteral("PRODUTO DE DEMONSTRACAO %1").arg(i + 1),
+                                    l.produto.preco,
+                                    l.produto.promocao,
+                                    i % 7 == 0 ? 220 : 1,
+                                    l.produto.descontos[0],
+                                    l.produto.descontos[1],
+                                    l.produto.maximos[0],
+                                    l.produto.maximos[1],
+                                    l.produto.descontoAvista};
+            for (int k = 0; k < v.size(); ++k)
+                produto.liga(k, v[k]);
+            produto.executa();
+            cadpro.liga(0, codigo);
+            cadpro.liga(1, l.produto.preco);
+            cadpro.liga(2, l.produto.promocao);
+            cadpro.executa();
+        }
+        t.confirma();
+    }
+    const auto codigo = [](int i) { return QStringLiteral("B%1").arg(i + 1, 5, 10, QLatin1Char('0')); };
+
+    // Typing: the form's add path, one line after the other, interleaved
+    // with the bare loop (the same three writes per line, in one transaction
+    // each) so both see the same machine load.
+    ListaBench lista;
+    TIncAltPedVendas *form = abreNovo(lista);
+    const qint64 pedidoForm = form->CodigoID;
+    const qint64 pedidoNu = criaPedido(QStringLiteral("NU"), 0);
+    std::vector<double> adds, nus, addsCpu, nusCpu;
+    double totalNu = 0;
+    for (int i = 0; i < n; ++i) {
+        QElapsedTimer t;
+        t.start();
+        double c = cpuMicros();
+        form->adicionaProduto(codigo(i), 1 + (i % 9));
+        addsCpu.push_back((cpuMicros() - c) / 1000);
+        adds.push_back(ms(t));
+        t.restart();
+        c = cpuMicros();
+        GravaPedido grava(Banco::kConexaoLocal, g.xEmpresaNome);
+        grava.defineGravaItens([&] { ItensPedido::insere(itemNu(pedidoNu, n + i + 1)); });
+        totalNu += 19;
+        grava.grava(cabecalhoNu(pedidoNu, i + 1, totalNu), PagamentoPedido{});
+        nusCpu.push_back((cpuMicros() - c) / 1000);
+        nus.push_back(ms(t));
+    }
+    const size_t k = std::min<size_t>(20, size_t(n) / 4);
+    const auto janela = [k, n](const std::vector<double> &v, bool fim) {
+        return fim ? medianaDe(v, size_t(n) - k, size_t(n)) : medianaDe(v, 5, 5 + k);
+    };
+    std::printf("typing a new order of %d lines through the form's add path, interleaved with the bare loop "
+                "(medians of %zu adds; wall time, then this thread's CPU time):\n",
+                n, k);
+    std::printf(
+        "  form add: line ~10 %.2f ms / %.2f ms CPU, line ~%d %.2f ms / %.2f ms CPU (ratio %.2f wall, "
+        "%.2f CPU; target <= 1.2)\n",
+        janela(adds, false), janela(addsCpu, false), n, janela(adds, true), janela(addsCpu, true),
+        janela(adds, true) / janela(adds, false), janela(addsCpu, true) / janela(addsCpu, false));
+    std::printf("  bare three writes: line ~10 %.2f ms / %.2f ms CPU, line ~%d %.2f ms / %.2f ms CPU\n",
+                janela(nus, false), janela(nusCpu, false), n, janela(nus, true), janela(nusCpu, true));
+    std::printf("  form / bare over the whole order: %.2f wall (%.2f / %.2f ms), %.2f CPU (%.2f / %.2f ms); "
+                "target <= 1.5\n",
+                mediana(adds) / mediana(nus), mediana(adds), mediana(nus), mediana(addsCpu) / mediana(nusCpu),
+                mediana(addsCpu), mediana(nusCpu));
+    std::printf("  lines stored: %d\n", form->Item);
+
+    // Re-pricing every line: the products' prices moved.
+    std::vector<double> repreco, repreconu, reprecoCpu, repreconuCpu;
+    Banco::Comando atualiza(Banco::kConexaoLocal,
+                            QStringLiteral("UPDATE PEDIDOS_ITENS SET PRECO = ?, PRECO_LIQUIDO = ?, QTDE = ?, "
+                                           "TABELA = ?, PROMOCAO = ?, PRECONF = ?, QTDENF = ?, PRECOOS = ?, "
+                                           "QTDEOS = ?, DESCONTO01 = ?, DESCONTO02 = ?, DESCONTO03 = ?, "
+                                           "DESCONTO07 = ?, DESCONTO08 = ?, DESCONTO09 = ?, DESCONTO13 = ?, "
+                                           "DESCONTO04 = ?, DESCONTO05 = ?, DESCONTO06 = ?, DESCONTO10 = ?, "
+                                           "DESCONTO11 = ?, DESCONTO12 = ? WHERE PEDIDO_ITEM = ?"));
+    for (int r = 0; r < 9; ++r) {
+        executa(QStringLiteral("UPDATE PRODUTOS SET PRECO = PRECO + 0.01"));
+        form->recarregaItens();
+        QElapsedTimer t;
+        t.start();
+        double c = cpuMicros();
+        form->RecalculaPrecos();
+        reprecoCpu.push_back((cpuMicros() - c) / 1000);
+        repreco.push_back(ms(t));
+        // The bare loop writes the very values the form computed onto the same
+        // rows again: the statement, the binding and the index look-up without
+        // the form's work. (Updating the rows of the bare typing loop's own
+        // order measured several times slower, for a reason not found here, so
+        // those rows are no fair reference.)
+        const QList<LinhaPedido> novos = form->itens().itens();
+        t.restart();
+        c = cpuMicros();
+        {
+            Banco::Transacao tr(Banco::kConexaoLocal);
+            tr.inicia();
+            for (const LinhaPedido &i : novos) {
+                QVariantList v = {i.preco,   i.precoLiquido, i.qtde,    i.tabela, i.promocao,
+                                  i.precoNF, i.qtdeNF,       i.precoOS, i.qtdeOS};
+                for (size_t pos = 0; pos < 7; ++pos)
+                    v << i.descontos.nf[pos];
+                for (size_t pos = 0; pos < 6; ++pos)
+                    v << i.descontos.os[pos];
+                v << i.pedidoItem;
+                for (int col = 0; col < v.size(); ++col)
+                    atualiza.liga(col, v[col]);
+                atualiza.executa();
+            }
+            tr.confirma();
+        }
+        repreconuCpu.push_back((cpuMicros() - c) / 1000);
+        repreconu.push_back(ms(t));
+    }
+    std::printf(
+        "re-pricing all %d lines in one transaction (%d runs, medians): form %.2f ms (%.2f CPU), bare "
+        "%d prepared UPDATEs %.2f ms (%.2f CPU); ratio %.2f wall, %.2f CPU (target <= 1.3; the form "
+        "also rewrites the header in the same transaction)\n",
+        n, int(repreco.size()), mediana(repreco), mediana(reprecoCpu), n, mediana(repreconu),
+        mediana(repreconuCpu), mediana(repreco) / mediana(repreconu),
+        mediana(reprecoCpu) / mediana(repreconuCpu));
+
+    // Saving (Ctrl+S): the command as a whole, then its parts on their own.
+    {
+        form->xOnClose = true;
+        QElapsedTimer t;
+        t.start();
+        form->lbCtrlSClick();
+        const double total = ms(t);
+        t.restart();
+        AtualizaPrecosPedido(int(pedidoForm));
+        const double refresh = ms(t);
+        t.restart();
+        const bool ok = VerificaPrecosPedido(int(pedidoForm));
+        const double verifica = ms(t);
+        t.restart();
+        GravaPedido(Banco::kConexaoLocal, g.xEmpresaNome)
+            .grava(cabecalhoNu(pedidoForm, n, 1000), PagamentoPedido{});
+        const double cabecalho = ms(t);
+        std::printf(
+            "saving the %d-line order (Ctrl+S): whole command %.2f ms; on their own: local part %.2f ms "
+            "(header and payment write %.2f ms, price check %.2f ms%s), price refresh %.2f ms (%d "
+            "SELECTs on the server, one per line, each followed by a local UPDATE committed on its "
+            "own: over a network %d round trips)\n",
+            n, total, cabecalho + verifica, cabecalho, verifica, ok ? "" : ", check failed", refresh, n, n);
+    }
+    fecha(form);
+
+    // Pasting N lines at once.
+    QString texto;
+    for (int i = n; i < 2 * n; ++i)
+        texto += codigo(i) + QLatin1Char(';') + QString::number(1 + (i % 9)) + QLatin1Char('\n');
+    form = abreNovo(lista);
+    QElapsedTimer t;
+    t.start();
+    const auto r = form->importaTexto(texto, false);
+    const double cola = ms(t);
+    const int colados = r ? int(r->aceitos.size()) : 0;
+    fecha(form);
+    const qint64 pedidoCola = criaPedido(QStringLiteral("NU2"), 0);
+    t.restart();
+    {
+        GravaPedido grava(Banco::kConexaoLocal, g.xEmpresaNome);
+        grava.defineGravaItens([&] {
+            for (int i = 0; i < n; ++i)
+                ItensPedido::insere(itemNu(pedidoCola, i + 1));
+        });
+        grava.grava(cabecalhoNu(pedidoCola, n, 19.0 * n), PagamentoPedido{});
+    }
+    const double colaNu = ms(t);
+    std::printf("pasting %d lines: form %.2f ms (%d added; look-up, pricing and checks per line), bare one "
+                "transaction of %d inserts and one header %.2f ms (ratio %.2f)\n",
+                n, cola, colados, n, colaNu, cola / colaNu);
     g.encerraConexoes();
     return 0;
 }
@@ -316,7 +602,8 @@ int main(int argc, char **argv)
     std::printf("  (checksum %.2f, %d refused lines per run)\n", soma / (repeticoes + 10),
                 recusadas / (repeticoes + 10));
     try {
-        return benchFormulario(n);
+        const int r = benchFormulario(n);
+        return r != 0 ? r : benchItens(n);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "bench_pedido: %s\n", e.what());
         return 1;

@@ -1,7 +1,8 @@
 // Cliente: the ordering client. It starts only when its launcher (Porvenza)
 // runs, ends the launcher, logs the customer in and shows the start screen.
-// The jobs of LinhaComando (a synchronisation, a document's PDF) run without
-// any window instead, for scheduled runs and installers.
+// The jobs of LinhaComando (a synchronisation, a document's PDF, an order
+// from a file) run without any window instead, for scheduled runs,
+// installers and a shop's own stock system.
 #include "common/FirebirdAmbiente.h"
 #include "common/Globais.h"
 #include "common/Mensagens.h"
@@ -28,6 +29,7 @@
 #endif
 #if __has_include("orders/TelasPedidos.h")
 #include "orders/IncAltPedVendas_f.h"
+#include "orders/PedidoArquivo.h"
 #include "orders/TelasPedidos.h"
 #define QUILLMAR_TELAS_PEDIDOS
 #endif
@@ -146,6 +148,13 @@ int main(int argc, char *argv[])
         return PdfPedido::executaPdfLinhaComando(linha.valores, pasta, PlataformaCliente::real());
 #else
         escreveErro(QStringLiteral("Cliente: os relatórios não fazem parte deste programa\n"));
+        return 1;
+#endif
+    case LinhaComando::Tarefa::Pedido:
+#ifdef QUILLMAR_TELAS_PEDIDOS
+        return PedidoArquivo::executa(linha.valores, pasta, PlataformaCliente::real());
+#else
+        escreveErro(QStringLiteral("Cliente: os pedidos não fazem parte deste programa\n"));
         return 1;
 #endif
     default:

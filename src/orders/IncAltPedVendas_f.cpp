@@ -1,37 +1,52 @@
 #include "orders/IncAltPedVendas_f.h"
 
 #include "base/Erro.h"
+#include "catalogue/CalculoProduto.h"
+#include "catalogue/ConProdutos_f.h"
 #include "common/Banco.h"
 #include "common/Dinheiro.h"
 #include "common/Funcoes_f.h"
 #include "common/Globais.h"
 #include "common/Mensagens.h"
+#include "common/NumeroBR.h"
+#include "common/ProcessaEventos.h"
 #include "common/RegrasDistribuidor.h"
 #include "orders/CalculoPedido.h"
+#include "orders/ImportaItens.h"
+#include "orders/IncAltPedVendasPrecos_f.h"
 #include "orders/NumeracaoPedido.h"
 #include "orders/RegrasPedido.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QShortcut>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -100,6 +115,41 @@ void selecionaTexto(QComboBox *cb, const QString &texto)
         cb->setCurrentIndex(cb->count() - 1);
     }
 }
+
+// A progress bar repaints at once when its value changes: it moves at most
+// every ~50 ms, when the window also gets its events.
+class Progresso {
+public:
+    explicit Progresso(QProgressBar *barra)
+        : m_barra(barra)
+    {
+        m_relogio.start();
+    }
+    void passo(int valor)
+    {
+        if (m_relogio.elapsed() < 50)
+            return;
+        m_barra->setValue(valor);
+        processaEventos();
+        m_relogio.restart();
+    }
+
+private:
+    QProgressBar *m_barra;
+    QElapsedTimer m_relogio;
+};
+
+// The term list is read when it drops down.
+class ComboPrazos : public QComboBox {
+public:
+    std::function<void()> abrindo;
+    void showPopup() override
+    {
+        if (abrindo)
+            abrindo();
+        QComboBox::showPopup();
+    }
+};
 
 int inteiroDe(const QLineEdit *e)
 {
@@ -295,7 +345,11 @@ void TIncAltPedVendas::montaTela()
 
     // Payment
     chbAVista = nomeado(new QCheckBox(QStringLiteral("À Vista")), "chbAVista");
-    cbPrazos = nomeado(new QComboBox, "cbPrazos");
+    auto *prazos = new ComboPrazos;
+    prazos->abrindo = [this] { cbPrazosDropDown(); };
+    cbPrazos = nomeado(prazos, "cbPrazos");
+    lbPrazo = nomeado(new QLabel(QStringLiteral("Prazo:")), "lbPrazo");
+    lbPrazo->hide();
     lbDesconto = nomeado(new QLabel, "lbDesconto");
     cbPrazos->hide();
     lbDesconto->hide();
@@ -304,7 +358,7 @@ void TIncAltPedVendas::montaTela()
     EdNParcelasOS = edit("EdNParcelasOS", 2);
     auto *pagamentos = new QGridLayout;
     pagamentos->addWidget(chbAVista, 0, 0);
-    pagamentos->addWidget(new QLabel(QStringLiteral("Prazo:")), 0, 1);
+    pagamentos->addWidget(lbPrazo, 0, 1);
     pagamentos->addWidget(cbPrazos, 0, 2);
     pagamentos->addWidget(lbDesconto, 0, 3);
     pagamentos->addWidget(new QLabel(QStringLiteral("No. de Parcelas:")), 1, 0);
@@ -323,6 +377,14 @@ void TIncAltPedVendas::montaTela()
         pagamentos->addWidget(edPrazo[size_t(n)], 1, 3 + n);
         pagamentos->addWidget(edPrazoOS[size_t(n)], 2, 3 + n);
     }
+    // Count and day fields take digits, ",", "-" and "."; the exit says what is wrong.
+    const QRegularExpression teclasPrazo(QStringLiteral("[0-9,.\\-]*"));
+    for (QLineEdit *e : {edNParcelas, EdNParcelasOS})
+        e->setValidator(new QRegularExpressionValidator(teclasPrazo, e));
+    for (size_t n = 0; n < 20; ++n) {
+        edPrazo[n]->setValidator(new QRegularExpressionValidator(teclasPrazo, edPrazo[n]));
+        edPrazoOS[n]->setValidator(new QRegularExpressionValidator(teclasPrazo, edPrazoOS[n]));
+    }
     const auto regras = RegrasDistribuidor::de(g.xEmpresaNome, g.xSiglaEmpresa);
     if (!regras.parcelasEditaveis) {
         edNParcelas->setEnabled(false);
@@ -332,28 +394,99 @@ void TIncAltPedVendas::montaTela()
     }
 
     // Items
-    edProInicial = edit("edProInicial", 20);
+    edProInicial = edit("edProInicial", 10);
+    edProInicial->setToolTip(QStringLiteral("Produto"));
+    cbProInicial = nomeado(new QComboBox, "cbProInicial");
+    cbProInicial->setMinimumWidth(260);
+    cbSimilar = nomeado(new QComboBox, "cbSimilar");
     aeQtde = edit("aeQtde", 8);
+    aeQtde->setToolTip(QStringLiteral("Qtde"));
     aeQtde->setText(QStringLiteral("1"));
+    edEmbalagem = edit("edEmbalagem");
+    edEmbalagem->setReadOnly(true);
+    edUnidade = edit("edUnidade");
+    edUnidade->setReadOnly(true);
+    aePrecoLiq = edit("aePrecoLiq");
+    aePrecoLiq->setReadOnly(true);
+    aePrecoLiq->setText(QStringLiteral("0,00"));
+    aePreco = edit("aePreco");
+    aePreco->setText(QStringLiteral("0,00"));
+    aePreco->setParent(this);
+    aePreco->hide();
+    imgProduto = nomeado(new QLabel, "imgProduto");
+    imgProduto->setToolTip(QStringLiteral("Foto Produto"));
+    imgProduto->setAlignment(Qt::AlignCenter);
+    imgProduto->setFixedSize(160, 120);
+    lbPromocao = nomeado(new QLabel(QStringLiteral("Promoção:")), "lbPromocao");
+    lbNormal = nomeado(new QLabel(QStringLiteral("Normal:")), "lbNormal");
+    lbPromocao->hide();
+    lbNormal->hide();
+    SpeedButton1 = nomeado(new QToolButton, "SpeedButton1");
+    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1->setToolTip(QStringLiteral("Filtragem de Produtos"));
     btnAdicionar = nomeado(new QPushButton(QStringLiteral("Adicionar")), "btnAdicionar");
     btnAdicionar->setEnabled(false);
     cdGrid1 = nomeado(new QTableView, "cdGrid1");
-    m_itens = new QStandardItemModel(0, 3, this);
-    m_itens->setHorizontalHeaderLabels(
-        {QStringLiteral("Produto"), QStringLiteral("Qtde."), QStringLiteral("Preço Líquido")});
-    cdGrid1->setModel(m_itens);
+    m_modelo = new ModeloItens(this);
+    cdGrid1->setModel(m_modelo);
     cdGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cdGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cdGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int c = 0; c < ModeloItens::NColunas; ++c)
+        cdGrid1->setColumnWidth(c, ModeloItens::kColunas[c].largura);
+    {
+        QPalette p = cdGrid1->palette();
+        p.setColor(QPalette::Button, g.xCorGrade);
+        cdGrid1->horizontalHeader()->setPalette(p);
+        cdGrid1->horizontalHeader()->setStyleSheet(
+            QStringLiteral("QHeaderView::section { color: white; font-weight: bold; background: %1 }")
+                .arg(g.xCorGrade.name()));
+    }
+    cdGrid1->installEventFilter(this);
     lbQtde = nomeado(new QLabel(QStringLiteral("0")), "lbQtde");
     lbDisponivel = nomeado(new QLabel, "lbDisponivel");
+    lbTotalGeral = nomeado(new QLabel(QStringLiteral("0,00")), "lbTotalGeral");
+    lbTotalQtde = nomeado(new QLabel(QStringLiteral("0")), "lbTotalQtde");
+    lbTotalPeso = nomeado(new QLabel(QStringLiteral("0,000")), "lbTotalPeso");
+    pbAcertaPreco = nomeado(new QProgressBar, "pbAcertaPreco");
+    pbAcertaPreco->hide();
+    lbAguarde = nomeado(new QLabel(QStringLiteral("Aguarde, recalculando preços.")), "lbAguarde");
+    lbAguarde->hide();
+
+    auto *entrada = new QGridLayout;
+    entrada->addWidget(new QLabel(QStringLiteral("Produto:")), 0, 0);
+    entrada->addWidget(edProInicial, 0, 1);
+    entrada->addWidget(SpeedButton1, 0, 2);
+    entrada->addWidget(cbProInicial, 0, 3, 1, 3);
+    entrada->addWidget(new QLabel(QStringLiteral("Similar:")), 0, 6);
+    entrada->addWidget(cbSimilar, 0, 7);
+    entrada->addWidget(new QLabel(QStringLiteral("Qtde.:")), 1, 0);
+    entrada->addWidget(aeQtde, 1, 1);
+    entrada->addWidget(new QLabel(QStringLiteral("Embalagem:")), 1, 3);
+    entrada->addWidget(edEmbalagem, 1, 4);
+    entrada->addWidget(new QLabel(QStringLiteral("Unidade:")), 1, 5);
+    entrada->addWidget(edUnidade, 1, 6);
+    entrada->addWidget(new QLabel(QStringLiteral("Preço Líquido.:")), 2, 0);
+    entrada->addWidget(aePrecoLiq, 2, 1);
+    entrada->addWidget(btnAdicionar, 2, 3);
+    entrada->addWidget(lbDisponivel, 2, 4, 1, 3);
+    entrada->addWidget(lbPromocao, 3, 0);
+    entrada->addWidget(lbNormal, 3, 1);
     auto *linhaItem = new QHBoxLayout;
-    linhaItem->addWidget(edProInicial);
-    linhaItem->addWidget(aeQtde);
-    linhaItem->addWidget(btnAdicionar);
-    linhaItem->addWidget(lbDisponivel);
-    linhaItem->addStretch();
-    linhaItem->addWidget(new QLabel(QStringLiteral("Itens:")));
-    linhaItem->addWidget(lbQtde);
+    linhaItem->addLayout(entrada, 1);
+    linhaItem->addWidget(imgProduto);
+    auto *totais = new QHBoxLayout;
+    totais->addWidget(pbAcertaPreco);
+    totais->addWidget(lbAguarde);
+    totais->addStretch();
+    totais->addWidget(new QLabel(QStringLiteral("Total:")));
+    totais->addWidget(lbTotalGeral);
+    totais->addWidget(new QLabel(QStringLiteral("Qtde.:")));
+    totais->addWidget(lbTotalQtde);
+    totais->addWidget(new QLabel(QStringLiteral("Peso:")));
+    totais->addWidget(lbTotalPeso);
+    totais->addWidget(new QLabel(QStringLiteral("Ítens Adicionados:")));
+    totais->addWidget(lbQtde);
 
     // Commands: the labels are hidden, their enabled state is what the keys test.
     lbCtrlS = nomeado(new QLabel(QStringLiteral("Ctrl + S ")), "lbCtrlS");
@@ -371,12 +504,14 @@ void TIncAltPedVendas::montaTela()
     btIncluiPedido = nomeado(new QPushButton(QStringLiteral("Salvar")), "btIncluiPedido");
     BTExcluirItem = nomeado(new QPushButton(QStringLiteral("Excluir Ítem")), "BTExcluirItem");
     btAtuPre = nomeado(new QPushButton(QStringLiteral("Atualizar Preços")), "btAtuPre");
+    btImportar = nomeado(new QPushButton(QStringLiteral("Importar Ítens")), "btImportar");
     btIncluiPedido->setEnabled(false);
     BTExcluirItem->setEnabled(false);
     auto *comandos = new QHBoxLayout;
     comandos->addWidget(btIncluiPedido);
     comandos->addWidget(BTExcluirItem);
     comandos->addWidget(btAtuPre);
+    comandos->addWidget(btImportar);
     comandos->addStretch();
     auto *fechar = nomeado(new QPushButton(QStringLiteral("&Fechar")), "Fechar1");
     connect(fechar, &QPushButton::clicked, this, &QWidget::close);
@@ -387,6 +522,8 @@ void TIncAltPedVendas::montaTela()
     auto *usuario = new QLabel(g.xUsuarioAcesso);
     usuario->setContentsMargins(8, 1, 0, 0);
     StatusBar1->addWidget(usuario);
+    lbPainel1 = nomeado(new QLabel, "lbPainel1");
+    StatusBar1->addWidget(lbPainel1, 1);
 
     auto *raiz = new QVBoxLayout(this);
     raiz->addLayout(cabecalho);
@@ -394,6 +531,7 @@ void TIncAltPedVendas::montaTela()
     raiz->addLayout(pagamentos);
     raiz->addLayout(linhaItem);
     raiz->addWidget(cdGrid1, 1);
+    raiz->addLayout(totais);
     for (QLabel *r : {lbCtrlS, lbSalvar, lbCtrlI, lbIncluir, lbCtrlE, lbExcluir, lbCtrlA, lbAtivar})
         raiz->addWidget(r);
     raiz->addLayout(comandos);
@@ -449,25 +587,21 @@ void TIncAltPedVendas::ligaSinais()
     flag(chbRetira, xchbRetira);
     flag(chbPicado, xchbPicado);
     flag(chbComplemento, xchbComplemento);
-    connect(chbAVista, &QCheckBox::toggled, this, [this](bool marcado) {
-        cbPrazos->setVisible(marcado);
-        lbDesconto->setVisible(marcado);
-        // While an order loads, its stored instalments stay as they are.
-        if (!xTagAVISTA)
-            return;
-        if (marcado) {
-            edNParcelas->setText(QStringLiteral("1"));
-            for (QLineEdit *e : edPrazo)
-                e->setText(QStringLiteral("0"));
-        } else {
-            xDesconto = 0;
-            lbDesconto->clear();
-            cbPrazos->clear();
-        }
-    });
+    connect(chbAVista, &QCheckBox::toggled, this, &TIncAltPedVendas::chbAVistaClick);
     connect(chbAVista, &QCheckBox::clicked, this, &TIncAltPedVendas::marcaAlterado);
     // The user's term choice; loading the combo does not count as one.
     connect(cbPrazos, &QComboBox::textActivated, this, &TIncAltPedVendas::marcaAlterado);
+    connect(cbPrazos, &QComboBox::textActivated, this, &TIncAltPedVendas::cbPrazosChange);
+    connect(edNParcelas, &QLineEdit::textChanged, this, &TIncAltPedVendas::edNParcelasChange);
+    connect(EdNParcelasOS, &QLineEdit::textChanged, this, &TIncAltPedVendas::EdNParcelasOSChange);
+    connect(edNParcelas, &QLineEdit::editingFinished, this, &TIncAltPedVendas::edNParcelasExit);
+    connect(EdNParcelasOS, &QLineEdit::editingFinished, this, &TIncAltPedVendas::EdNParcelasOSExit);
+    for (QLineEdit *e : edPrazo)
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { edPrazoExit(e); });
+    for (QLineEdit *e : edPrazoOS)
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { edPrazoExit(e); });
+    connect(btAtuPre, &QPushButton::clicked, this, &TIncAltPedVendas::btAtuPreClick);
+    connect(btImportar, &QPushButton::clicked, this, &TIncAltPedVendas::btImportarClick);
 
     connect(edCodigo, &QLineEdit::editingFinished, this, &TIncAltPedVendas::edCodigoExit);
     connect(meEmissao, &QLineEdit::editingFinished, this, &TIncAltPedVendas::meEmissaoExit);
@@ -486,6 +620,29 @@ void TIncAltPedVendas::ligaSinais()
     connect(SpeedButton4, &QToolButton::clicked, this, &TIncAltPedVendas::SpeedButton4Click);
     connect(btIncluiPedido, &QPushButton::clicked, this, &TIncAltPedVendas::lbCtrlSClick);
     connect(btnAdicionar, &QPushButton::clicked, this, &TIncAltPedVendas::btnAdicionarClick);
+    connect(BTExcluirItem, &QPushButton::clicked, this, &TIncAltPedVendas::lbCtrlEClick);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TIncAltPedVendas::SpeedButton1Click);
+    connect(edProInicial, &QLineEdit::editingFinished, this, [this] {
+        if (edProInicial->isModified()) {
+            edProInicial->setModified(false);
+            edProInicialExit();
+        }
+    });
+    connect(aeQtde, &QLineEdit::editingFinished, this, [this] {
+        if (aeQtde->isModified()) {
+            aeQtde->setModified(false);
+            aeQtdeExit();
+        }
+    });
+    connect(cbSimilar, &QComboBox::textActivated, this, [this](const QString &codigo) {
+        if (codigo.trimmed().isEmpty())
+            return;
+        edProInicial->setText(codigo);
+        edProInicialExit();
+    });
+    connect(cdGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TIncAltPedVendas::mostraFotoItem);
+    connect(cdGrid1, &QTableView::doubleClicked, this, &TIncAltPedVendas::AbrePrecos);
 
     const auto atalho = [this](const QKeySequence &tecla, auto &&acao) {
         auto *s = new QShortcut(tecla, this);
@@ -502,6 +659,12 @@ void TIncAltPedVendas::ligaSinais()
             btnAdicionarClick();
         }
     });
+    atalho(QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
+        if (cdGrid1->hasFocus() && lbCtrlE->isEnabled())
+            lbCtrlEClick();
+    });
+    atalho(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { alternaDescontoMaximo(); });
+    atalho(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), [this] { colaItens(); });
     atalho(QKeySequence(Qt::CTRL | Qt::Key_A), [this] {
         if (lbCtrlA->isEnabled())
             AtivarClick();
@@ -535,6 +698,22 @@ bool TIncAltPedVendas::eventFilter(QObject *objeto, QEvent *evento)
             lbCliente->setStyleSheet(QStringLiteral("color: red"));
         else if (evento->type() == QEvent::MouseButtonRelease)
             lbClienteClick();
+        return false;
+    }
+    if (objeto == cdGrid1) {
+        if (evento->type() == QEvent::KeyPress) {
+            auto *tecla = static_cast<QKeyEvent *>(evento);
+            if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+                tecla->modifiers() == Qt::NoModifier) {
+                AbrePrecos();
+                return true;
+            }
+            if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::NoModifier) {
+                if (BTExcluirItem->isEnabled())
+                    lbCtrlEClick();
+                return true;
+            }
+        }
         return false;
     }
     auto *w = qobject_cast<QWidget *>(objeto);
@@ -578,6 +757,9 @@ void TIncAltPedVendas::abrePedido()
     chbRetira->hide();
     chbPicado->hide();
     edCodFat->setText(g.xCodFat);
+    edNParcelasChange();
+    xDescontoMaxAuto = g.xDescMax == QLatin1String("S");
+    lbPainel1->setText(xDescontoMaxAuto ? QStringLiteral("Desconto Máximo") : QString());
     ListaPedidos::Abertura abertura;
     abertura.incAlt = QStringLiteral("Inc");
     abertura.tabela = kTabela;
@@ -821,6 +1003,7 @@ void TIncAltPedVendas::preencheClienteNovo(const QVariantMap &linha)
 void TIncAltPedVendas::aplicaStatus(const QString &status)
 {
     m_status = status;
+    m_modelo->defineStatus(status);
     lb3dStatus->setText(status);
     lbStatus->show();
     lb3dStatus->show();
@@ -841,14 +1024,6 @@ void TIncAltPedVendas::validaCodigoFaturamento()
     if (!m_codigoValido && CodigoID > 0)
         Mensagens::informacao(CalculoPedido::kCodigoInvalido);
     atualizaIncluir();
-}
-
-void TIncAltPedVendas::atualizaIncluir()
-{
-    const bool pode = CodigoID > 0 && m_codigoValido && RegrasPedido::permissoes(status()).incluirItem;
-    btnAdicionar->setEnabled(pode);
-    lbCtrlI->setEnabled(pode);
-    lbIncluir->setEnabled(pode);
 }
 
 QString TIncAltPedVendas::status() const
@@ -1124,28 +1299,36 @@ void TIncAltPedVendas::AtivarClick()
 
 void TIncAltPedVendas::recarregaItens()
 {
-    m_itens->removeRows(0, m_itens->rowCount());
-    qint64 total = 0;
-    if (CodigoID > 0) {
-        Banco::Consulta q(Banco::kConexaoLocal);
-        q.sql({QStringLiteral("SELECT PRODUTO, QTDE, PRECO, PRECO_LIQUIDO"),
-               QStringLiteral("  FROM PEDIDOS_ITENS"), QStringLiteral(" WHERE PEDIDO = :Pedido"),
-               QStringLiteral(" ORDER BY PEDIDO_ITEM")});
-        q.param(QStringLiteral("Pedido"), CodigoID);
-        q.abre();
-        for (; !q.eof(); q.proximo()) {
-            const double qtde = q.numero(QStringLiteral("QTDE"));
-            const double liquido = q.numero(QStringLiteral("PRECO_LIQUIDO"));
-            total += Dinheiro::centavos(qtde * liquido);
-            m_itens->appendRow({new QStandardItem(q.texto(QStringLiteral("PRODUTO"))),
-                                new QStandardItem(QString::number(qtde)),
-                                new QStandardItem(Dinheiro::texto(Dinheiro::centavos(liquido)))});
-        }
-        q.fecha();
+    QList<LinhaPedido> lidos;
+    if (CodigoID > 0)
+        lidos = ItensPedido::le(CodigoID);
+    const int atual = cdGrid1->currentIndex().row();
+    m_modelo->defineStatus(m_status);
+    m_modelo->carrega(lidos);
+    if (atual >= 0 && atual < m_modelo->rowCount())
+        cdGrid1->setCurrentIndex(m_modelo->index(atual, 0));
+    mostraTotais();
+}
+
+// After a failed write: the grid shows what the database holds.
+void TIncAltPedVendas::recarregaDoBanco()
+{
+    try {
+        recarregaItens();
+    } catch (const ErroSistema &e) {
+        StatusBar1->showMessage(e.mensagem());
     }
-    Item = m_itens->rowCount();
-    TotalGeral = Dinheiro::reais(total);
+}
+
+void TIncAltPedVendas::mostraTotais()
+{
+    Item = m_modelo->rowCount();
+    TotalGeral = Dinheiro::reais(m_modelo->totalCentavos());
     lbQtde->setText(QString::number(Item));
+    lbTotalGeral->setText(Dinheiro::texto(m_modelo->totalCentavos()));
+    lbTotalQtde->setText(Dinheiro::textoInteiro(qint64(m_modelo->totalQtde())));
+    lbTotalPeso->setText(
+        QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_modelo->totalPeso(), 'f', 3));
     const bool exclui = Item > 0 && RegrasPedido::permissoes(status()).excluirItem;
     BTExcluirItem->setEnabled(exclui);
     lbCtrlE->setEnabled(exclui);
@@ -1153,16 +1336,764 @@ void TIncAltPedVendas::recarregaItens()
     CtrlSSalvar();
 }
 
-void TIncAltPedVendas::edProInicialExit() {}
+void TIncAltPedVendas::limpaProduto()
+{
+    Produto = 0;
+    m_produtoLido = {};
+    m_carregados = {};
+    xDes = {};
+    xDesMax = {};
+    xPrecoItem = {};
+    Promocao = false;
+    cbProInicial->clear();
+    cbSimilar->clear();
+    edEmbalagem->clear();
+    edUnidade->clear();
+    aePreco->setText(QStringLiteral("0,00"));
+    aePrecoLiq->setText(QStringLiteral("0,00"));
+}
 
-void TIncAltPedVendas::aeQtdeExit() {}
+std::optional<qint64> TIncAltPedVendas::embalagemDigitada() const
+{
+    return CalculoPedido::Embalagem(edEmbalagem->text());
+}
+
+void TIncAltPedVendas::edProInicialExit()
+{
+    procuraProduto(false);
+}
+
+// The product list hands its products in through adicionaProduto; a look-up
+// from there never closes or reopens that list under its caller.
+void TIncAltPedVendas::procuraProduto(bool doCatalogo)
+{
+    const auto &g = Globais::instancia();
+    if (edCodFat->text().trimmed().isEmpty()) {
+        Mensagens::informacao(QStringLiteral("Digitar o CEP antes de adicionar o Produto"));
+        edCodFat->setFocus();
+        return;
+    }
+    const QString codigo = edProInicial->text().trimmed();
+    if (codigo.isEmpty()) {
+        limpaProduto();
+        HabilitaIncluir();
+        return;
+    }
+    std::optional<ItensPedido::ProdutoLido> lido;
+    QStringList similares;
+    try {
+        lido = ItensPedido::consultaProduto(codigo);
+        if (lido)
+            similares = ItensPedido::similares(lido->prSimilar);
+    } catch (const ErroSistema &e) {
+        Mensagens::erro(e.mensagem());
+        return;
+    }
+    if (!lido) {
+        Mensagens::informacao(QStringLiteral("Produto não encontrado."));
+        limpaProduto();
+        edProInicial->clear();
+        edProInicial->setFocus();
+        HabilitaIncluir();
+        return;
+    }
+    m_produtoLido = *lido;
+    Produto = lido->produto;
+    xNomeImagem = lido->nomeImagem;
+    xEstoque = qint64(lido->estoque);
+    xLiberado = lido->liberado;
+    xStatus = lido->status;
+    xPeso = lido->peso;
+    xDescontoAVista = lido->precos.descontoAvista;
+    cbProInicial->clear();
+    cbProInicial->addItem(lido->descricao);
+    cbProInicial->setCurrentIndex(0);
+    QString embalagem;
+    if (lido->embalagem) {
+        const double e = *lido->embalagem;
+        embalagem = e == std::floor(e) && std::fabs(e) < 1e15
+                        ? Dinheiro::textoInteiro(qint64(e), false)
+                        : QLocale(QLocale::Portuguese, QLocale::Brazil).toString(e, 'f', 3);
+    }
+    edEmbalagem->setText(embalagem);
+    aeQtde->setText(embalagem.isEmpty() ? QStringLiteral("1") : embalagem);
+    edUnidade->setText(lido->unidade);
+    CarregaImagem();
+
+    if (const auto estoque = CalculoProduto::textoEstoque(lido->estoque, lido->estcon)) {
+        lbDisponivel->setText(estoque->texto);
+        QString cor = QStringLiteral("color: palette(window-text)");
+        if (estoque->cor == CalculoProduto::CorEstoque::Marinho)
+            cor = QStringLiteral("color: navy");
+        else if (estoque->cor == CalculoProduto::CorEstoque::Vermelho)
+            cor = QStringLiteral("color: red");
+        lbDisponivel->setStyleSheet(cor);
+    }
+
+    m_carregados = CalculoPedido::CarregaDescontos(lido->precos, xDesconto, xDescontoMaxAuto,
+                                                   RegrasDistribuidor::de(g.xEmpresaNome, g.xSiglaEmpresa));
+    Promocao = m_carregados.promocao;
+    xDes = m_carregados.descontos;
+    xDesMax = m_carregados.maximos;
+    aePreco->setText(Dinheiro::texto(Dinheiro::centavos(m_carregados.preco)));
+    lbPromocao->setStyleSheet(Promocao ? QStringLiteral("color: navy") : QStringLiteral("color: black"));
+    lbNormal->setStyleSheet(Promocao ? QStringLiteral("color: black") : QStringLiteral("color: navy"));
+    CalculaPrecoItem();
+
+    cbSimilar->clear();
+    cbSimilar->addItems(similares);
+    if (!similares.isEmpty())
+        cbSimilar->setCurrentIndex(0);
+    if (!similares.isEmpty() && xEstoque < 1 && !doCatalogo) {
+        if (QWidget *produtos = formularioAberto(QStringLiteral("ConProdutos")))
+            produtos->close();
+        else
+            abreFormulario(QStringLiteral("ConProdutos"), parentWidget());
+    }
+    HabilitaIncluir();
+}
+
+void TIncAltPedVendas::CalculaPrecoItem()
+{
+    const auto codigo = CalculoPedido::CodigoFaturamento::le(edCodFat->text().trimmed());
+    if (!codigo || Produto == 0) {
+        xPrecoItem = {};
+        aePrecoLiq->setText(QStringLiteral("0,00"));
+        return;
+    }
+    CalculoPedido::Linha linha;
+    linha.preco = m_carregados.preco;
+    // A quantity that is not (yet) a number prices as 0: net 0,00.
+    linha.qtde = double(std::max<qint64>(0, NumeroBR::leInteiro(aeQtde->text()).value_or(0)));
+    linha.descontos = xDes;
+    xPrecoItem = CalculoPedido::CalculaPrecoItem(linha, *codigo);
+    aePrecoLiq->setText(xPrecoItem.liquidoTexto());
+}
+
+void TIncAltPedVendas::aeQtdeExit()
+{
+    if (edCodFat->text().trimmed().isEmpty()) {
+        Mensagens::informacao(QStringLiteral("Digitar o CEP antes de adicionar a Qtde."));
+        edCodFat->setFocus();
+        return;
+    }
+    const auto r = CalculoPedido::ConfereQuantidade(aeQtde->text(), embalagemDigitada());
+    aeQtde->setText(r.texto);
+    if (!r.mensagem.isEmpty()) {
+        Mensagens::informacao(r.mensagem);
+        aeQtde->setFocus();
+    }
+    CalculaPrecoItem();
+    HabilitaIncluir();
+}
+
+void TIncAltPedVendas::HabilitaIncluir()
+{
+    m_incluiPermitido = CodigoID > 0 && m_codigoValido && RegrasPedido::permissoes(status()).incluirItem;
+    const bool pode = m_incluiPermitido && !edProInicial->text().trimmed().isEmpty() &&
+                      !edCodFat->text().trimmed().isEmpty() && aeQtde->text() > QLatin1String("0");
+    btnAdicionar->setEnabled(pode);
+    lbCtrlI->setEnabled(pode);
+    lbIncluir->setEnabled(pode);
+}
+
+void TIncAltPedVendas::atualizaIncluir()
+{
+    HabilitaIncluir();
+}
 
 void TIncAltPedVendas::btnAdicionarClick()
 {
+    adicionaItem(false);
+}
+
+bool TIncAltPedVendas::adicionaItem(bool doCatalogo)
+{
+    const auto &g = Globais::instancia();
     if (status() == RegrasPedido::kEnviado) {
-        Mensagens::informacao(QStringLiteral("Pedido já enviado para ") + Globais::instancia().xEmpresaNome);
+        Mensagens::informacao(QStringLiteral("Pedido já enviado para ") + g.xEmpresaNome);
+        return false;
+    }
+    if (!m_incluiPermitido || Produto == 0)
+        return false;
+    const auto devolveFoco = [this, doCatalogo] {
+        if (!doCatalogo && !formularioAberto(QStringLiteral("ConProdutos"))) {
+            edProInicial->setFocus();
+            edProInicial->selectAll();
+        }
+    };
+    if (m_modelo->linhaDoProduto(Produto) >= 0) {
+        Mensagens::informacao(QStringLiteral("Produto já Adicionado"));
+        devolveFoco();
+        return false;
+    }
+    // Nothing with quantity 0, and nothing QTDE cannot hold, is stored.
+    const auto qtde = NumeroBR::leInteiro(aeQtde->text());
+    if (!qtde || *qtde <= 0 || *qtde > CalculoPedido::kQtdeMaxima) {
+        Mensagens::informacao(qtde && *qtde == 0 ? CalculoPedido::kQtdeZero : CalculoPedido::kQtdeInvalida);
+        aeQtde->setFocus();
+        return false;
+    }
+    CalculaPrecoItem();
+    if (xPrecoItem.liquido <= 0 || xLiberado == QLatin1String("N")) {
+        Mensagens::informacao(QStringLiteral("Produto não liberado para a venda."));
+        edProInicial->setFocus();
+        return false;
+    }
+    if (xStatus == QLatin1String("F")) {
+        if (xEstoque <= 0) {
+            Mensagens::informacao(
+                QStringLiteral("Produto fora de linha e sem estoque. Produto não liberado para a venda"));
+            return false;
+        }
+        if (!Mensagens::confirmacao(QStringLiteral("Produto fora de linha. Confirma inclusão")))
+            return false;
+    }
+    if (!CalculoPedido::ConfereDescontoMaximo(xDes, xDesMax, xDesconto)) {
+        Mensagens::informacao(CalculoPedido::kDescontoMaior);
+        edProInicial->setFocus();
+        return false;
+    }
+
+    const LinhaPedido novo =
+        ImportaItens::monta(m_produtoLido, m_carregados, *qtde, xPrecoItem, CodigoID, CodigoIDSrv);
+
+    // The item, the header and the payment row in one transaction; the grid
+    // takes the stored row back, as the table holds it.
+    CabecalhoPedido c = cabecalho();
+    c.itens = Item + 1;
+    c.totalProdutos = Dinheiro::reais(m_modelo->totalCentavos() + novo.totalCentavos());
+    std::optional<LinhaPedido> gravado;
+    try {
+        GravaPedido grava(Banco::kConexaoLocal, g.xEmpresaNome);
+        grava.defineGravaItens([&] { gravado = ItensPedido::insere(novo); });
+        grava.grava(c, pagamento());
+        m_gravacao->stop();
+        m_alterado = false;
+    } catch (const ErroSistema &e) {
+        Mensagens::erro(e.mensagem());
+        recarregaDoBanco();
+        return false;
+    }
+    if (gravado) {
+        m_modelo->acrescenta(*gravado);
+        cdGrid1->setCurrentIndex(m_modelo->index(m_modelo->rowCount() - 1, 0));
+        mostraTotais();
+    } else {
+        recarregaDoBanco();
+    }
+    devolveFoco();
+    return true;
+}
+
+void TIncAltPedVendas::lbCtrlEClick()
+{
+    const auto &g = Globais::instancia();
+    if (status() == RegrasPedido::kEnviado) {
+        Mensagens::informacao(QStringLiteral("Pedido já enviado para ") + g.xEmpresaNome);
         return;
     }
+    const int linha = cdGrid1->currentIndex().row();
+    if (linha < 0 || linha >= m_modelo->rowCount() || !RegrasPedido::permissoes(status()).excluirItem)
+        return;
+    const LinhaPedido item = m_modelo->item(linha);
+    if (!Mensagens::confirmacao(QStringLiteral("Exclui Ítem ") + item.produtoGrid()))
+        return;
+    CabecalhoPedido c = cabecalho();
+    c.itens = Item - 1;
+    c.totalProdutos = Dinheiro::reais(m_modelo->totalCentavos() - item.totalCentavos());
+    try {
+        GravaPedido grava(Banco::kConexaoLocal, g.xEmpresaNome);
+        grava.defineGravaItens([&] { ItensPedido::exclui(item.pedidoItem); });
+        grava.grava(c, pagamento());
+        m_gravacao->stop();
+        m_alterado = false;
+    } catch (const ErroSistema &e) {
+        Mensagens::erro(e.mensagem());
+        recarregaDoBanco();
+        return;
+    }
+    m_modelo->remove(linha);
+    mostraTotais();
+}
+
+void TIncAltPedVendas::CarregaImagem()
+{
+    mostraImagem(xNomeImagem);
+}
+
+// Only a bare file name from the server, only from the photo folder.
+void TIncAltPedVendas::mostraImagem(const QString &nome)
+{
+    const auto &g = Globais::instancia();
+    const QString seguro = nomeImagemSeguro(nome);
+    QString caminho;
+    if (!seguro.isEmpty() && QFileInfo(g.xPastaImagem + seguro).isFile())
+        caminho = g.xPastaImagem + seguro;
+    else
+        caminho = g.xPastaSistema + QStringLiteral("logoped.jpg");
+    // The same photo is not decoded again line after line.
+    if (caminho == m_imagemMostrada && !imgProduto->pixmap().isNull())
+        return;
+    QPixmap foto;
+    if (!foto.load(caminho) && caminho != g.xPastaSistema + QStringLiteral("logoped.jpg")) {
+        caminho = g.xPastaSistema + QStringLiteral("logoped.jpg");
+        foto.load(caminho);
+    }
+    if (foto.isNull())
+        caminho.clear();
+    m_imagemMostrada = caminho;
+    imgProduto->setProperty("arquivo", caminho);
+    imgProduto->setPixmap(
+        foto.isNull() ? QPixmap()
+                      : foto.scaled(imgProduto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TIncAltPedVendas::mostraFotoItem()
+{
+    const int linha = cdGrid1->currentIndex().row();
+    if (linha < 0 || linha >= m_modelo->rowCount() || m_modelo->item(linha).produto == 0)
+        return;
+    // The item statement joins the photo name: no query per row scrolled.
+    mostraImagem(m_modelo->item(linha).nomeImagem);
+}
+
+void TIncAltPedVendas::SpeedButton1Click()
+{
+    if (QWidget *produtos = formularioAberto(QStringLiteral("ConProdutos")))
+        produtos->close();
+    else
+        abreFormulario(QStringLiteral("ConProdutos"), parentWidget());
+}
+
+// ----------------------------------------------------- payment and prices
+
+void TIncAltPedVendas::chbAVistaClick(bool marcado)
+{
+    const auto &g = Globais::instancia();
+    const auto reseta = [this] {
+        edNParcelas->setText(QStringLiteral("1"));
+        EdNParcelasOS->setText(QStringLiteral("1"));
+        edPrazo[0]->setText(QStringLiteral("0"));
+        edPrazoOS[0]->setText(QStringLiteral("0"));
+    };
+    const auto habilita = [this](bool sim) {
+        for (QLineEdit *e : {edNParcelas, EdNParcelasOS, edPrazo[0], edPrazoOS[0]})
+            e->setEnabled(sim);
+    };
+    if (marcado) {
+        lbPrazo->show();
+        cbPrazos->show();
+        lbDesconto->show();
+        xDesconto = 0;
+        cbPrazos->clear();
+        m_prazosCarregados = false;
+        if (xTagAVISTA)
+            reseta();
+        habilita(false);
+        return;
+    }
+    xDesconto = 0;
+    if (!xTagAVISTA)
+        return;
+    lbPrazo->hide();
+    cbPrazos->hide();
+    lbDesconto->hide();
+    lbDesconto->clear();
+    cbPrazos->clear();
+    m_prazosCarregados = false;
+    reseta();
+    habilita(RegrasDistribuidor::de(g.xEmpresaNome, g.xSiglaEmpresa).parcelasEditaveis);
+    RecalculaPrecos();
+    xDesconto = 0;
+}
+
+void TIncAltPedVendas::cbPrazosDropDown()
+{
+    if (m_prazosCarregados)
+        return;
+    QStringList prazos;
+    try {
+        Banco::Consulta q(Banco::kConexaoLocal);
+        q.sql({QStringLiteral("SELECT PRAZO FROM DESCONTOS_AVISTA"), QStringLiteral(" ORDER BY PRAZO")});
+        q.abre();
+        for (; !q.eof(); q.proximo())
+            prazos << q.texto(QStringLiteral("PRAZO"));
+        q.fecha();
+    } catch (const ErroSistema &e) {
+        Mensagens::erro(e.mensagem());
+        return;
+    }
+    const QString atual = cbPrazos->currentText();
+    const bool antes = m_carregando;
+    m_carregando = true;
+    cbPrazos->clear();
+    cbPrazos->addItems(prazos);
+    cbPrazos->setCurrentIndex(cbPrazos->findText(atual));
+    m_carregando = antes;
+    m_prazosCarregados = true;
+}
+
+void TIncAltPedVendas::cbPrazosChange()
+{
+    const QString prazo = cbPrazos->currentText().trimmed();
+    edNParcelas->setText(QStringLiteral("1"));
+    edPrazo[0]->setText(QString::number(NumeroBR::leInteiro(prazo).value_or(0)));
+    double desconto = 0;
+    try {
+        Banco::Consulta q(Banco::kConexaoLocal);
+        q.sql({QStringLiteral("SELECT DESCONTO_AVISTA, DESCONTO FROM DESCONTOS_AVISTA"),
+               QStringLiteral(" WHERE PRAZO = :PRAZO")});
+        q.param(QStringLiteral("PRAZO"), prazo);
+        q.abre();
+        if (!q.eof()) {
+            DescontoAVista = q.inteiro(QStringLiteral("DESCONTO_AVISTA"));
+            desconto = q.numero(QStringLiteral("DESCONTO"));
+        }
+        q.fecha();
+    } catch (const ErroSistema &e) {
+        Mensagens::erro(e.mensagem());
+        return;
+    }
+    xDesconto = desconto;
+    lbDesconto->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(xDesconto, 'f', 2) +
+                        QStringLiteral("% Desconto"));
+    RecalculaPrecos();
+}
+
+void TIncAltPedVendas::edNParcelasChange()
+{
+    const auto &g = Globais::instancia();
+    if (edNParcelas->text().isEmpty()) {
+        edNParcelas->setText(QStringLiteral("1"));
+        edNParcelas->selectAll();
+        return; // the change of text runs this again
+    }
+    const bool editaveis = RegrasDistribuidor::de(g.xEmpresaNome, g.xSiglaEmpresa).parcelasEditaveis;
+    const int n = edNParcelas->text().trimmed().toInt();
+    for (int i = 0; i < 20; ++i) {
+        QLineEdit *e = edPrazo[size_t(i)];
+        e->setText(QStringLiteral("0"));
+        e->setVisible(i < n);
+        e->setEnabled(i < n && editaveis);
+    }
+    CtrlSSalvar();
+}
+
+void TIncAltPedVendas::EdNParcelasOSChange()
+{
+    if (EdNParcelasOS->text().isEmpty()) {
+        EdNParcelasOS->setText(QStringLiteral("1"));
+        EdNParcelasOS->selectAll();
+        return;
+    }
+    // The second track stays hidden in this client; its fields follow the count.
+    const int n = EdNParcelasOS->text().trimmed().toInt();
+    for (int i = 0; i < 20; ++i) {
+        edPrazoOS[size_t(i)]->setText(QStringLiteral("0"));
+        edPrazoOS[size_t(i)]->setEnabled(i < n);
+    }
+    CtrlSSalvar();
+}
+
+namespace {
+// Leaving an instalment count: a whole number from 1 to 12.
+void confereParcelas(QLineEdit *campo)
+{
+    const auto n = NumeroBR::leInteiro(campo->text());
+    if (!n) {
+        Mensagens::informacao(QStringLiteral("No. Parcelas inválida"));
+        campo->setText(QStringLiteral("1"));
+        campo->setFocus();
+        return;
+    }
+    if (*n < 1 || *n > 12) {
+        Mensagens::informacao(QStringLiteral("Pagamento mínimo 1 e no máximo até 12 parcelas"));
+        campo->setText(*n < 1 ? QStringLiteral("1") : QStringLiteral("12"));
+        campo->setFocus();
+    }
+}
+} // namespace
+
+void TIncAltPedVendas::edNParcelasExit()
+{
+    confereParcelas(edNParcelas);
+}
+
+void TIncAltPedVendas::EdNParcelasOSExit()
+{
+    if (EdNParcelasOS->isVisible())
+        confereParcelas(EdNParcelasOS);
+}
+
+void TIncAltPedVendas::edPrazoExit(QLineEdit *campo)
+{
+    if (!NumeroBR::leInteiro(campo->text())) {
+        Mensagens::informacao(QStringLiteral("Prazo inválido"));
+        campo->setText(QStringLiteral("0"));
+    }
+}
+
+void TIncAltPedVendas::alternaDescontoMaximo()
+{
+    xDescontoMaxAuto = !xDescontoMaxAuto;
+    lbPainel1->setText(xDescontoMaxAuto ? QStringLiteral("Desconto Máximo") : QString());
+}
+
+// Every item priced again from the product's current table, in one
+// transaction with the header: either all items change or none.
+bool TIncAltPedVendas::RecalculaPrecos()
+{
+    const auto &g = Globais::instancia();
+    if (m_modelo->rowCount() == 0 || CodigoID <= 0 || m_recalculando)
+        return false;
+    // A sent order is never written from this form.
+    if (status() == RegrasPedido::kEnviado)
+        return false;
+    const auto codigo = CalculoPedido::CodigoFaturamento::le(edCodFat->text().trimmed());
+    if (!codigo)
+        return false;
+    const auto regras = RegrasDistribuidor::de(g.xEmpresaNome, g.xSiglaEmpresa);
+    const int atual = cdGrid1->currentIndex().row();
+    const int total = m_modelo->rowCount();
+    m_recalculando = true;
+    cdGrid1->setUpdatesEnabled(false);
+    pbAcertaPreco->setRange(0, total);
+    pbAcertaPreco->setValue(0);
+    pbAcertaPreco->show();
+    lbAguarde->show();
+
+    // Priced first (plain computation), so the header carries the new total.
+    QList<LinhaPedido> novos = m_modelo->itens();
+    QList<bool> mudou(total, false);
+    qint64 soma = 0;
+    for (int i = 0; i < total; ++i) {
+        if (const auto r = ItensPedido::RecalculaItem(novos.at(i), xDesconto, regras, *codigo)) {
+            novos[i] = *r;
+            mudou[i] = true;
+        }
+        soma += novos.at(i).totalCentavos();
+    }
+    CabecalhoPedido c = cabecalho();
+    c.itens = total;
+    c.totalProdutos = Dinheiro::reais(soma);
+    bool ok = true;
+    try {
+        GravaPedido grava(Banco::kConexaoLocal, g.xEmpresaNome);
+        grava.defineGravaItens([&] {
+            ItensPedido::GravaPrecos precos;
+            Progresso progresso(pbAcertaPreco);
+            for (int i = 0; i < total; ++i) {
+                if (mudou.at(i))
+                    precos.grava(novos.at(i));
+                progresso.passo(i + 1);
+            }
+        });
+        grava.grava(c, pagamento());
+        m_gravacao->stop();
+        m_alterado = false;
+    } catch (const ErroSistema &e) {
+        ok = false;
+        Mensagens::erro(e.mensagem());
+    }
+    if (ok) {
+        m_modelo->carrega(novos);
+        mostraTotais();
+    } else {
+        recarregaDoBanco();
+    }
+    if (atual >= 0 && atual < m_modelo->rowCount())
+        cdGrid1->setCurrentIndex(m_modelo->index(atual, 0));
+    cdGrid1->setUpdatesEnabled(true);
+    pbAcertaPreco->hide();
+    lbAguarde->hide();
+    m_recalculando = false;
+    return ok;
+}
+
+void TIncAltPedVendas::btAtuPreClick()
+{
+    if (status() != RegrasPedido::kDigitado)
+        return;
+    if (RecalculaPrecos())
+        lbCtrlSClick();
+}
+
+void TIncAltPedVendas::AbrePrecos()
+{
+    const int linha = cdGrid1->currentIndex().row();
+    if (linha < 0 || linha >= m_modelo->rowCount())
+        return;
+    // One dialog at a time: the open one stores its item first.
+    if (m_precos && m_precos->isVisible()) {
+        m_precos->close();
+        if (m_precos && m_precos->isVisible())
+            return; // kept open by a value it refused
+    }
+    // One closed, or hidden after a refused check, goes.
+    if (m_precos)
+        m_precos->deleteLater();
+    m_precos = new TIncAltPedVendasPrecos(this, linha);
+    m_precos->posiciona();
+    m_precos->show();
+    m_precos->raise();
+    m_precos->activateWindow();
+}
+
+QString TIncAltPedVendas::observacoes() const
+{
+    return mmObservacao->toPlainText();
+}
+
+void TIncAltPedVendas::defineObservacoes(const QString &texto)
+{
+    mmObservacao->setPlainText(texto);
+}
+
+int TIncAltPedVendas::linhaAtual() const
+{
+    return cdGrid1->currentIndex().row();
+}
+
+void TIncAltPedVendas::defineLinhaAtual(int linha)
+{
+    if (linha >= 0 && linha < m_modelo->rowCount())
+        cdGrid1->setCurrentIndex(m_modelo->index(linha, 0));
+}
+
+QPoint TIncAltPedVendas::pontoDialogoPrecos() const
+{
+    return lbQtde->mapToGlobal(QPoint(0, 0));
+}
+
+bool TIncAltPedVendas::gravaItemAlterado(const LinhaPedido &item)
+{
+    if (status() == RegrasPedido::kEnviado || CodigoID <= 0)
+        return false;
+    const int linha = m_modelo->linhaDoItem(item.pedidoItem);
+    if (linha < 0)
+        return false;
+    CabecalhoPedido c = cabecalho();
+    c.itens = Item;
+    c.totalProdutos = Dinheiro::reais(m_modelo->totalCentavos() - m_modelo->item(linha).totalCentavos() +
+                                      item.totalCentavos());
+    std::optional<LinhaPedido> lido;
+    try {
+        GravaPedido grava(Banco::kConexaoLocal, Globais::instancia().xEmpresaNome);
+        grava.defineGravaItens([&] { ItensPedido::GravaPrecos().grava(item); });
+        grava.grava(c, pagamento());
+        m_gravacao->stop();
+        m_alterado = false;
+        lido = ItensPedido::leItem(item.pedidoItem);
+    } catch (const ErroSistema &e) {
+        Mensagens::erro(e.mensagem());
+        recarregaDoBanco();
+        return false;
+    }
+    if (!lido) {
+        recarregaDoBanco();
+        return false;
+    }
+    m_modelo->substitui(linha, *lido);
+    mostraTotais();
+    return true;
+}
+
+// ----------------------------------------------------- lines brought in
+
+void TIncAltPedVendas::colaItens()
+{
+    importaTexto(QGuiApplication::clipboard()->text(), true);
+}
+
+void TIncAltPedVendas::btImportarClick()
+{
+    const QString caminho =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Importar Ítens"), QString(),
+                                     QStringLiteral("Arquivos CSV (*.csv *.txt);;Todos (*)"));
+    if (caminho.isEmpty())
+        return;
+    QString erro;
+    const auto texto = ImportaItens::leArquivo(caminho, &erro);
+    if (!texto) {
+        Mensagens::erro(erro);
+        return;
+    }
+    importaTexto(*texto, true);
+}
+
+std::optional<ImportaItens::Resultado> TIncAltPedVendas::importaTexto(const QString &texto,
+                                                                      bool mostraRelatorio)
+{
+    const auto &g = Globais::instancia();
+    if (status() == RegrasPedido::kEnviado) {
+        Mensagens::informacao(QStringLiteral("Pedido já enviado para ") + g.xEmpresaNome);
+        return std::nullopt;
+    }
+    HabilitaIncluir();
+    const auto codigo = CalculoPedido::CodigoFaturamento::le(edCodFat->text().trimmed());
+    if (!m_incluiPermitido || !codigo)
+        return std::nullopt;
+    const QList<ImportaItens::Linha> linhas = ImportaItens::le(texto);
+    if (linhas.isEmpty()) {
+        if (mostraRelatorio)
+            Mensagens::informacao(QStringLiteral("Nenhum ítem para importar."));
+        return std::nullopt;
+    }
+    ImportaItens::Contexto contexto;
+    contexto.pedido = CodigoID;
+    contexto.pedidoSrv = CodigoIDSrv;
+    contexto.codigo = *codigo;
+    contexto.descontoAvista = xDesconto;
+    contexto.descontoMaximoAuto = xDescontoMaxAuto;
+    contexto.regras = RegrasDistribuidor::de(g.xEmpresaNome, g.xSiglaEmpresa);
+    for (const LinhaPedido &i : m_modelo->itens())
+        contexto.produtosNoPedido.insert(i.produto);
+
+    // The look-ups, every accepted line and one header rewrite in one
+    // transaction: all or nothing.
+    ImportaItens::Resultado r;
+    Banco::Transacao transacao(Banco::kConexaoLocal);
+    pbAcertaPreco->setRange(0, int(linhas.size()));
+    pbAcertaPreco->setValue(0);
+    pbAcertaPreco->show();
+    try {
+        transacao.inicia();
+        r = ImportaItens::prepara(linhas, contexto);
+        if (!r.aceitos.isEmpty()) {
+            CabecalhoPedido c = cabecalho();
+            qint64 total = m_modelo->totalCentavos();
+            for (const LinhaPedido &i : r.aceitos)
+                total += i.totalCentavos();
+            c.itens = Item + int(r.aceitos.size());
+            c.totalProdutos = Dinheiro::reais(total);
+            GravaPedido grava(Banco::kConexaoLocal, g.xEmpresaNome);
+            grava.defineGravaItens([&] {
+                Progresso progresso(pbAcertaPreco);
+                int n = 0;
+                for (const LinhaPedido &i : r.aceitos) {
+                    ItensPedido::insere(i);
+                    progresso.passo(++n);
+                }
+            });
+            grava.grava(c, pagamento());
+        }
+        transacao.confirma();
+        m_gravacao->stop();
+        m_alterado = false;
+    } catch (const ErroSistema &e) {
+        transacao.desfaz();
+        pbAcertaPreco->hide();
+        Mensagens::erro(e.mensagem());
+        recarregaDoBanco();
+        return std::nullopt;
+    }
+    pbAcertaPreco->hide();
+    if (!r.aceitos.isEmpty())
+        recarregaDoBanco();
+    if (mostraRelatorio)
+        Mensagens::informacao(ImportaItens::relatorio(r));
+    return r;
 }
 
 QString TIncAltPedVendas::codigoFaturamento() const
@@ -1177,13 +2108,20 @@ void TIncAltPedVendas::focaCodigoFaturamento()
 
 void TIncAltPedVendas::adicionaProduto(const QString &codProduto, double quantidade)
 {
-    if (!btnAdicionar->isEnabled())
+    HabilitaIncluir();
+    if (!m_incluiPermitido) {
+        if (status() == RegrasPedido::kEnviado)
+            Mensagens::informacao(QStringLiteral("Pedido já enviado para ") +
+                                  Globais::instancia().xEmpresaNome);
         return;
+    }
     edProInicial->setText(codProduto);
-    edProInicialExit();
+    procuraProduto(true);
+    if (Produto == 0)
+        return;
     aeQtde->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(quantidade, 'f', 0));
     aeQtdeExit();
-    btnAdicionarClick();
+    adicionaItem(true);
 }
 
 void TIncAltPedVendas::defineCliente(const QString &codCliente)
@@ -1301,6 +2239,7 @@ void TIncAltPedVendas::changeEvent(QEvent *evento)
 void TIncAltPedVendas::lbCtrlSClick()
 {
     const auto &g = Globais::instancia();
+    m_precosConferidos = false;
     if (QWidget *atual = focusWidget())
         atual->clearFocus();
     CtrlSSalvar();
@@ -1334,6 +2273,7 @@ void TIncAltPedVendas::lbCtrlSClick()
         try {
             AtualizaPrecosPedido(int(CodigoID));
             precosOk = VerificaPrecosPedido(int(CodigoID));
+            m_precosConferidos = precosOk;
         } catch (const ErroSistema &e) {
             Mensagens::erro(e.mensagem());
         }
@@ -1374,6 +2314,8 @@ void TIncAltPedVendas::resetaParaNovo()
     edCodFat->setText(g.xCodFat);
     meEmissao->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     mmObservacao->clear();
+    edProInicial->clear();
+    limpaProduto();
     aeQtde->setText(QStringLiteral("1"));
     edNParcelas->setText(QStringLiteral("1"));
     m_alterado = false;
@@ -1400,6 +2342,10 @@ void TIncAltPedVendas::atualizaLista()
 
 void TIncAltPedVendas::closeEvent(QCloseEvent *evento)
 {
+    if (m_recalculando) {
+        evento->ignore();
+        return;
+    }
     if (m_fechado || executaFechamento()) {
         evento->accept();
         return;
@@ -1411,6 +2357,9 @@ void TIncAltPedVendas::closeEvent(QCloseEvent *evento)
 // screen.
 bool TIncAltPedVendas::executaFechamento()
 {
+    // The item dialog stores its item before the order is saved.
+    if (m_precos)
+        m_precos->close();
     xOnClose = true;
     m_gravacao->stop();
     const bool novo = IncAlt != QLatin1String("Alt");
@@ -1470,4 +2419,14 @@ void TIncAltPedVendas::encerraNoFimDoPrograma()
         // the next numbering removes a row left behind
     }
     m_fechado = true;
+}
+
+TIncAltPedVendasPrecos *TIncAltPedVendas::dialogoPrecos() const
+{
+    return m_precos.data();
+}
+
+QString TIncAltPedVendas::codigoPedido() const
+{
+    return edCodigo->text();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "orders/CalculoPedido.h"
 #include "orders/GravaPedido.h"
+#include "orders/ImportaItens.h"
+#include "orders/ItensPedido.h"
 #include "shell/Interfaces.h"
 
 #include <QPointer>
@@ -16,11 +19,12 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
-class QStandardItemModel;
 class QStatusBar;
 class QTableView;
 class QTimer;
+class TIncAltPedVendasPrecos;
 class QToolButton;
 
 // The order form: one order (new or changed) with its header, payment fields
@@ -38,6 +42,8 @@ public:
     void defineCliente(const QString &codCliente) override;
     void defineTransportadora(const QString &codTransportadora) override;
     qint64 documento() const override { return CodigoID; }
+    // The order code as shown.
+    QString codigoPedido() const;
 
     // Services other libraries install: the order's PDF file, the upload of
     // a saved order (true when it was sent) and the printed order.
@@ -77,6 +83,42 @@ public:
     QString xPrazos;
     double xDesconto = 0;
     double TotalGeral = 0;
+    int DescontoAVista = 0;
+
+    // Item entry
+    int Produto = 0;
+    qint64 xEstoque = 0;
+    QString xLiberado;
+    QString xStatus;
+    QString xNomeImagem;
+    QString xDescontoAVista;
+    double xPeso = 0;
+    bool Promocao = false;
+    bool xDescontoMaxAuto = false;
+    // Pricing state of the line being entered
+    CalculoPedido::Descontos xDes;
+    CalculoPedido::Sete xDesMax{};
+    CalculoPedido::PrecoItem xPrecoItem;
+
+    const ModeloItens &itens() const { return *m_modelo; }
+
+    // What the item price dialog asks of the order on screen.
+    QString observacoes() const;
+    void defineObservacoes(const QString &texto);
+    int linhaAtual() const;
+    void defineLinhaAtual(int linha);
+    // Where the dialog opens: under the item count.
+    QPoint pontoDialogoPrecos() const;
+    // Stores a changed item with the header in one transaction; on failure the
+    // grid shows what the database holds.
+    bool gravaItemAlterado(const LinhaPedido &item);
+    TIncAltPedVendasPrecos *dialogoPrecos() const;
+
+    // Lines "code;quantity" added at once (paste, CSV file, command line);
+    // nullopt when nothing could be tried. The report is shown when asked.
+    std::optional<ImportaItens::Resultado> importaTexto(const QString &texto, bool mostraRelatorio);
+    // Whether the last save command found the order's prices current.
+    bool precosConferidos() const { return m_precosConferidos; }
 
     QString status() const;
 
@@ -93,10 +135,31 @@ public slots:
     void lbClienteClick();
     void AtivarClick();
     void SpeedButton4Click();
-    // Item entry; filled by the item-entry work.
+    // Item entry
     void edProInicialExit();
     void aeQtdeExit();
     void btnAdicionarClick();
+    void lbCtrlEClick();
+    void HabilitaIncluir();
+    void CalculaPrecoItem();
+    void CarregaImagem();
+    void SpeedButton1Click();
+    void AbrePrecos();
+    // Payment terms and re-pricing
+    void chbAVistaClick(bool marcado);
+    void cbPrazosDropDown();
+    void cbPrazosChange();
+    void edNParcelasChange();
+    void edNParcelasExit();
+    void EdNParcelasOSChange();
+    void EdNParcelasOSExit();
+    void edPrazoExit(QLineEdit *campo);
+    void alternaDescontoMaximo();
+    // Re-prices every item in one transaction; false when nothing was written.
+    bool RecalculaPrecos();
+    void btAtuPreClick();
+    void colaItens();
+    void btImportarClick();
     // Reads the order's items again (count and total).
     void recarregaItens();
 
@@ -131,6 +194,14 @@ private:
     bool executaFechamento();
     void encerraNoFimDoPrograma();
     QString textoEmissao() const;
+    void procuraProduto(bool doCatalogo);
+    void recarregaDoBanco();
+    void limpaProduto();
+    void mostraTotais();
+    void mostraFotoItem();
+    void mostraImagem(const QString &nome);
+    bool adicionaItem(bool doCatalogo);
+    std::optional<qint64> embalagemDigitada() const;
 
     // Header
     QLineEdit *edCodigo = nullptr;
@@ -178,18 +249,35 @@ private:
     QCheckBox *chbAVista = nullptr;
     QComboBox *cbPrazos = nullptr;
     QLabel *lbDesconto = nullptr;
+    QLabel *lbPrazo = nullptr;
+    QLabel *lbPainel1 = nullptr;
     QLineEdit *edNParcelas = nullptr;
     QLineEdit *EdNParcelasOS = nullptr;
     std::array<QLineEdit *, 20> edPrazo{};
     std::array<QLineEdit *, 20> edPrazoOS{};
     // Items
     QLineEdit *edProInicial = nullptr;
+    QComboBox *cbProInicial = nullptr;
+    QComboBox *cbSimilar = nullptr;
     QLineEdit *aeQtde = nullptr;
+    QLineEdit *edEmbalagem = nullptr;
+    QLineEdit *edUnidade = nullptr;
+    QLineEdit *aePrecoLiq = nullptr;
+    QLineEdit *aePreco = nullptr;
+    QLabel *imgProduto = nullptr;
+    QLabel *lbPromocao = nullptr;
+    QLabel *lbNormal = nullptr;
+    QToolButton *SpeedButton1 = nullptr;
     QPushButton *btnAdicionar = nullptr;
     QTableView *cdGrid1 = nullptr;
-    QStandardItemModel *m_itens = nullptr;
+    ModeloItens *m_modelo = nullptr;
     QLabel *lbQtde = nullptr;
     QLabel *lbDisponivel = nullptr;
+    QLabel *lbTotalGeral = nullptr;
+    QLabel *lbTotalQtde = nullptr;
+    QLabel *lbTotalPeso = nullptr;
+    QProgressBar *pbAcertaPreco = nullptr;
+    QLabel *lbAguarde = nullptr;
     // Commands
     QLabel *lbCtrlS = nullptr;
     QLabel *lbSalvar = nullptr;
@@ -202,6 +290,7 @@ private:
     QPushButton *btIncluiPedido = nullptr;
     QPushButton *BTExcluirItem = nullptr;
     QPushButton *btAtuPre = nullptr;
+    QPushButton *btImportar = nullptr;
     QStatusBar *StatusBar1 = nullptr;
 
     QTimer *m_gravacao = nullptr;
@@ -213,4 +302,12 @@ private:
     bool m_fechado = false;
     bool m_codigoValido = false;
     bool m_ufsCarregadas = false;
+    bool m_prazosCarregados = false;
+    bool m_recalculando = false;
+    bool m_precosConferidos = false;
+    bool m_incluiPermitido = false;
+    ItensPedido::ProdutoLido m_produtoLido;
+    CalculoPedido::DescontosCarregados m_carregados;
+    QString m_imagemMostrada;
+    QPointer<TIncAltPedVendasPrecos> m_precos;
 };

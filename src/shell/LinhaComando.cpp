@@ -12,6 +12,7 @@ struct Opcao {
 constexpr Opcao kOpcoes[] = {
     {"--atualizar", LinhaComando::Tarefa::Atualizar, 1, 1},
     {"--pdf", LinhaComando::Tarefa::Pdf, 1, 2},
+    {"--pedido", LinhaComando::Tarefa::Pedido, 1, 1},
 };
 
 LinhaComando invalida(const QString &erro)
@@ -73,6 +74,8 @@ QString LinhaComando::uso()
                           "                                   base de dados ou preços)\n"
                           "  --pdf CODIGO [PASTA]             grava o PDF do documento CODIGO em PASTA\n"
                           "                                   (padrão: a pasta pdf do programa)\n"
+                          "  --pedido ARQUIVO                 faz um pedido novo com as linhas\n"
+                          "                                   \"código;quantidade\" do ARQUIVO e o salva\n"
                           "  --help                           mostra este texto\n"
                           "Saída 0: feito; 1: não feito; 2: argumentos inválidos.\n");
 }

@@ -130,7 +130,11 @@ TEST_F(PedidoTela, NovoPedidoFechadoVazioNaoDeixaLinha)
     // The customer names carrier "12"; the order keeps that carrier's key.
     EXPECT_EQ(t.form->Transportadora, 41);
     EXPECT_FALSE(t.filho<QPushButton>("btIncluiPedido")->isEnabled());
+    // "Adicionar" waits for a product code.
+    EXPECT_FALSE(t.filho<QPushButton>("btnAdicionar")->isEnabled());
+    t.filho<QLineEdit>("edProInicial")->setText("X1");
     EXPECT_TRUE(t.filho<QPushButton>("btnAdicionar")->isEnabled());
+    t.filho<QLineEdit>("edProInicial")->clear();
     lista.inc = 1;
     EXPECT_TRUE(t.fecha());
     EXPECT_EQ(conta("PEDIDOS", id), 0);

@@ -70,3 +70,36 @@ void PedidoFixture::item(qint64 pedido, int produto, double preco)
         "INSERT INTO PEDIDOS_ITENS (PEDIDO, PRODUTO, QTDE, PRECO, TABELA) VALUES (:P, :Pr, 1, :Preco, '1')",
         {{"P", pedido}, {"Pr", produto}, {"Preco", preco}});
 }
+
+void PedidoFixture::produto(const ProdutoTeste &p)
+{
+    QVariantMap v = {{"Produto", p.produto},
+                     {"Cod", p.codigo},
+                     {"Desc", p.descricao},
+                     {"Preco", p.preco},
+                     {"Promocao", p.promocao},
+                     {"Embalagem", p.embalagem.isNull() ? QVariant(QMetaType::fromType<double>())
+                                                        : QVariant(p.embalagem.toDouble())},
+                     {"Estoque", p.estoque},
+                     {"Status", p.status},
+                     {"Liberado", p.liberado},
+                     {"Avista", p.descontoAvista},
+                     {"Similar", p.prSimilar},
+                     {"Imagem", p.nomeImagem},
+                     {"Estcon", p.estcon},
+                     {"Peso", p.peso},
+                     {"Linha", p.linha},
+                     {"Unidade", p.unidade}};
+    QString colunas =
+        "PRODUTO, COD_PRODUTO, DESCRICAO, PRECO, PROMOCAO, EMBALAGEM, ESTOQUE, STATUS, LIBERADO, "
+        "DESCONTO_AVISTA, PR_SIMILAR, NOME_IMAGEM, ESTCON, PESO, LINHA, UNIDADE";
+    QString valores = ":Produto, :Cod, :Desc, :Preco, :Promocao, :Embalagem, :Estoque, :Status, :Liberado, "
+                      ":Avista, :Similar, :Imagem, :Estcon, :Peso, :Linha, :Unidade";
+    for (int i = 0; i < 7; ++i) {
+        colunas += QString(", DESCONTO0%1, DESCONTO_MAX0%1").arg(i + 1);
+        valores += QString(", :D%1, :M%1").arg(i + 1);
+        v.insert(QString("D%1").arg(i + 1), p.descontos[size_t(i)]);
+        v.insert(QString("M%1").arg(i + 1), p.maximos[size_t(i)]);
+    }
+    executa("INSERT INTO PRODUTOS (" + colunas + ") VALUES (" + valores + ")", v);
+}

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <array>
 #include <ostream>
 
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -21,6 +22,28 @@ inline void PrintTo(const Registro &r, std::ostream *os)
     *os << nomeTipo(r.tipo).toStdString() << ": " << r.texto.toStdString();
 }
 } // namespace Mensagens
+
+// A catalogue row for the item entry.
+struct ProdutoTeste {
+    int produto = 1;
+    QString codigo = QStringLiteral("P1");
+    QString descricao = QStringLiteral("PASTILHA");
+    double preco = 100;
+    double promocao = 0;
+    QVariant embalagem = 1; // null: no package
+    double estoque = 100;
+    QString status = QStringLiteral("A"); // "F" out of line
+    QString liberado = QStringLiteral("S");
+    QString descontoAvista = QStringLiteral("N");
+    std::array<double, 7> descontos{};
+    std::array<double, 7> maximos{};
+    QString prSimilar;
+    QString nomeImagem;
+    QString estcon = QStringLiteral("S");
+    double peso = 0.5;
+    int linha = 1;
+    QString unidade = QStringLiteral("PC");
+};
 
 // A delivered local file opened through the globals, with the logged-in
 // customer, its representative, two carriers and the states.
@@ -38,6 +61,8 @@ public:
     qint64 novoPedido(const QString &codigo);
     // An item row of the order (enough for the form to count it).
     void item(qint64 pedido, int produto = 1, double preco = 10);
+    // Inserts a product row.
+    void produto(const ProdutoTeste &p);
 
 private:
     AmbienteTeste::Pasta m_pasta;

@@ -81,6 +81,7 @@ TEST_F(SalvarPedido, SalvaOfereceEnvioENumeraOProximo)
     EXPECT_EQ(form->findChild<QLineEdit *>("edCodigo")->text(), "2");
     EXPECT_EQ(form->codigoFaturamento(), "10000");
     EXPECT_EQ(form->Item, 0);
+    form->findChild<QLineEdit *>("edProInicial")->setText("P1");
     EXPECT_TRUE(form->findChild<QPushButton *>("btnAdicionar")->isEnabled());
     EXPECT_FALSE(form->findChild<QPushButton *>("btIncluiPedido")->isEnabled());
 }
