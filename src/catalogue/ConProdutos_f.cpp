@@ -736,6 +736,12 @@ void TConProdutos::pesquisaFornecedor(const QString &razaoFornecedor)
     lbCtrlLClick();
 }
 
+void TConProdutos::pesquisaCodigo(const QString &codigo)
+{
+    meCodigo->setText(codigo);
+    lbCtrlLClick();
+}
+
 void TConProdutos::closeEvent(QCloseEvent *ev)
 {
     m_digitacao.tmGrid1->stop();

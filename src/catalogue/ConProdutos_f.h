@@ -50,6 +50,7 @@ public:
     // ListaProdutos: the main window and the brands board search through these.
     void pesquisaFiltroRapido(FiltroRapido filtro) override;
     void pesquisaFornecedor(const QString &razaoFornecedor) override;
+    void pesquisaCodigo(const QString &codigo) override;
 
 private:
     ProcuraDigitada m_digitacao; // before sProcura, which refers to its text

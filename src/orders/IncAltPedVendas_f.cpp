@@ -1445,10 +1445,14 @@ void TIncAltPedVendas::procuraProduto(bool doCatalogo)
     if (!similares.isEmpty())
         cbSimilar->setCurrentIndex(0);
     if (!similares.isEmpty() && xEstoque < 1 && !doCatalogo) {
-        if (QWidget *produtos = formularioAberto(QStringLiteral("ConProdutos")))
+        if (QWidget *produtos = formularioAberto(QStringLiteral("ConProdutos"))) {
             produtos->close();
-        else
+        } else {
             abreFormulario(QStringLiteral("ConProdutos"), parentWidget());
+            // The list shows the product typed, its similar ones beside it.
+            if (auto *lista = tela<ListaProdutos>())
+                lista->pesquisaCodigo(edProInicial->text().trimmed());
+        }
     }
     HabilitaIncluir();
 }

@@ -77,6 +77,8 @@ public:
     virtual void pesquisaFiltroRapido(FiltroRapido filtro) = 0;
     // Searches the products of the supplier whose name starts with this text.
     virtual void pesquisaFornecedor(const QString &razaoFornecedor) = 0;
+    // Puts the code into the code filter and searches.
+    virtual void pesquisaCodigo(const QString &codigo) = 0;
 };
 
 // The download and price refresh windows.

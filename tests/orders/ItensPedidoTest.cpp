@@ -6,6 +6,7 @@
 #include "catalogue/ConProdutos_f.h"
 #include "common/Globais.h"
 #include "common/Mensagens.h"
+#include "shell/Formularios.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -526,6 +527,32 @@ TEST_F(ItensTela, ProdutosDaListaDeProdutos)
     EXPECT_TRUE(gravador.registros().isEmpty()) << gravador.textos().join(" | ").toStdString();
     TConProdutos::definePerguntaQuantidade({});
     delete produtos.data();
+}
+
+// A typed product out of stock with similar ones opens the product list on
+// its own code, searched.
+TEST_F(ItensTela, SemEstoqueComSimilaresAbreAListaNoCodigo)
+{
+    ProdutoTeste a;
+    a.codigo = "F-100";
+    a.estoque = 0;
+    a.prSimilar = "SIM";
+    f.produto(a);
+    ProdutoTeste b;
+    b.produto = 2;
+    b.codigo = "F-200";
+    b.prSimilar = "SIM";
+    f.produto(b);
+    registraFormulario("ConProdutos", [](QWidget *dono) -> QWidget * { return new TConProdutos(dono); });
+    digitaProduto("F-100");
+    auto *produtos = dynamic_cast<TConProdutos *>(formularioAberto("ConProdutos"));
+    ASSERT_NE(produtos, nullptr);
+    EXPECT_EQ(produtos->findChild<QLineEdit *>("meCodigo")->text(), "F-100");
+    ASSERT_GE(produtos->modeloPrincipal()->rowCount(), 1);
+    EXPECT_EQ(produtos->modeloPrincipal()->linha(0).codProduto, "F-100");
+    produtos->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    registraFormulario("ConProdutos", {});
 }
 
 } // namespace
