@@ -83,6 +83,14 @@ void atualiza(const QString &conexao)
     tenta(qr, {QStringLiteral("ALTER TABLE CLIENTES"), QStringLiteral("      ADD MODFRETE INTEGER")});
     tenta(qr, {QStringLiteral("UPDATE PARAMETROS SET DIG_COD_TRA = 1")});
     tenta(qr, {QStringLiteral("ALTER TABLE PEDIDOS_ITENS ADD TABELA VARCHAR(2)")});
+    // An order upload records its attempt here, committed before the server's
+    // commit and deleted with the local "Enviado": a row left behind means the
+    // connection dropped in between, and the server decides what happened.
+    tenta(qr,
+          {QStringLiteral("CREATE TABLE PEDIDOS_ENVIO ("),
+           QStringLiteral("  PEDIDO           INTEGER NOT NULL PRIMARY KEY,"),
+           QStringLiteral("  PEDIDO_SRV       INTEGER,"), QStringLiteral("  NOME_COMPUTADOR  VARCHAR(20),"),
+           QStringLiteral("  ENVIADO          TIMESTAMP)")});
 }
 
 } // namespace EsquemaLocal
