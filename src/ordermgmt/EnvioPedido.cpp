@@ -781,8 +781,8 @@ EnvioPedido::Resultado EnvioPedido::executa(qint64 pedido, bool completo)
             PrecosEnvio::atualiza(pedido);
             if (!PrecosEnvio::verifica(pedido, m_saida))
                 return Resultado::PrecosDesatualizados;
-            if (!m_saida.confirma(QStringLiteral("Enviar Pedido No. ") + s.codPedido +
-                                  QStringLiteral(" para ") + g.xEmpresaNome))
+            if (!desacompanhado && !m_saida.confirma(QStringLiteral("Enviar Pedido No. ") + s.codPedido +
+                                                     QStringLiteral(" para ") + g.xEmpresaNome))
                 return Resultado::NaoConfirmado;
         }
 
@@ -894,7 +894,7 @@ EnvioPedido::Resultado EnvioPedido::executa(qint64 pedido, bool completo)
                 if (resolveRegistro(r, m_saida)) {
                     registrado = false;
                     m_saida.acrescenta(QStringLiteral(" OK"));
-                    if (completo)
+                    if (completo && !desacompanhado)
                         m_saida.mensagem(TipoMensagem::Informacao,
                                          QStringLiteral("Operação executada com sucesso!"));
                     return Resultado::Enviado;
@@ -925,7 +925,7 @@ EnvioPedido::Resultado EnvioPedido::executa(qint64 pedido, bool completo)
             }
         }
         m_saida.acrescenta(QStringLiteral(" OK"));
-        if (completo)
+        if (completo && !desacompanhado)
             m_saida.mensagem(TipoMensagem::Informacao, QStringLiteral("Operação executada com sucesso!"));
         return Resultado::Enviado;
     } catch (const Recusa &) {

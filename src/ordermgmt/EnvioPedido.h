@@ -54,6 +54,9 @@ public:
     // Attempts of the server part when another installation of the customer
     // updates the same generator row at the same moment.
     int tentativas = 5;
+    // An unattended run (the command line): envia() neither asks nor shows the
+    // success message; the caller reports each document on its own line.
+    bool desacompanhado = false;
     // How long to wait for another process's upload of this installation.
     int esperaOutroEnvioMs = 30000;
 

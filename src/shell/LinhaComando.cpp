@@ -12,6 +12,7 @@ struct Opcao {
 constexpr Opcao kOpcoes[] = {
     {"--atualizar", LinhaComando::Tarefa::Atualizar, 1, 1},
     {"--pdf", LinhaComando::Tarefa::Pdf, 1, 2},
+    {"--enviar", LinhaComando::Tarefa::Enviar, 0, 0},
 };
 
 LinhaComando invalida(const QString &erro)
@@ -61,6 +62,8 @@ LinhaComando LinhaComando::analisa(const QStringList &argumentos)
             c.valores.append(argumentos.at(++i));
         if (c.valores.size() < opcao->minimo || c.valores.contains(QString()))
             return invalida(QStringLiteral("falta o valor de ") + nome);
+        if (c.valores.size() > opcao->maximo)
+            return invalida(QStringLiteral("valor inesperado: ") + arg);
     }
     return c;
 }
@@ -73,6 +76,8 @@ QString LinhaComando::uso()
                           "                                   base de dados ou preços)\n"
                           "  --pdf CODIGO [PASTA]             grava o PDF do documento CODIGO em PASTA\n"
                           "                                   (padrão: a pasta pdf do programa)\n"
+                          "  --enviar                         envia ao distribuidor os pedidos digitados\n"
+                          "                                   (saída 0 só quando todos foram aceitos)\n"
                           "  --help                           mostra este texto\n"
                           "Saída 0: feito; 1: não feito; 2: argumentos inválidos.\n");
 }

@@ -12,6 +12,7 @@ struct LinhaComando {
         Invalida,  // an unknown option or a missing value: usage, exit 2
         Atualizar, // --atualizar MODO
         Pdf,       // --pdf CODIGO [PASTA]
+        Enviar,    // --enviar
     };
     Tarefa tarefa = Tarefa::Janela;
     QStringList valores; // the job's values, in order

@@ -14,6 +14,9 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include <atomic>
+#include <thread>
+
 using Resultado = EnvioPedido::Resultado;
 
 namespace {
@@ -142,6 +145,99 @@ TEST_F(Concorrencia, ReservaDeOutroProcesso)
     EXPECT_EQ(EnvioPedido(s4).enviaConfirmado(doc), Resultado::Enviado)
         << s4.textosMensagens().join(" / ").toStdString();
     EXPECT_FALSE(QFile::exists(ReservaInstalacao::arquivoTravaEnvio(local)));
+}
+
+// Another installation of the customer updates the generator row while this
+// upload runs: the upload's update waits for it, meets the conflict, and its
+// server part runs again and goes through.
+TEST_F(Concorrencia, ConflitoNoGeradorDoClienteRepeteOServidor)
+{
+    const qint64 doc = documento();
+    item(doc);
+    const QString servidor = *localizacaoServidor;
+    std::atomic<bool> travou{false};
+    std::atomic<bool> confirmou{false};
+    std::thread outra([&] {
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("outra-instalacao"));
+            db.setDatabaseName(servidor);
+            db.setUserName(AmbienteTeste::usuarioServidor());
+            db.setPassword(AmbienteTeste::senhaServidor());
+            if (db.open() && db.transaction()) {
+                QSqlQuery q(db);
+                q.exec("UPDATE CADCLI SET PEDIDO_SRV = 999999 WHERE CL_SEQCLI = 7");
+                travou = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                confirmou = db.commit();
+            } else {
+                travou = true;
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("outra-instalacao"));
+    });
+    while (!travou)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const Resultado r = EnvioPedido(saida).enviaConfirmado(doc);
+    outra.join();
+    ASSERT_TRUE(confirmou);
+    EXPECT_EQ(r, Resultado::Enviado) << saida.textosMensagens().join(" / ").toStdString();
+    // One dot per repeated server part.
+    EXPECT_EQ(saida.linhas(), QStringList{"Enviando Pedido No. 000123:. OK"});
+    EXPECT_EQ(valorServidor("SELECT PEDIDO_SRV FROM CADCLI WHERE CL_SEQCLI = 7").toLongLong(), 999999);
+    EXPECT_EQ(valorServidor("SELECT COUNT(*) FROM CADPED_REP").toInt(), 1);
+    EXPECT_EQ(valorServidor("SELECT COUNT(*) FROM CADVEN_ACESSO").toInt(), 1);
+    EXPECT_EQ(statusLocal(doc), "Enviado");
+    EXPECT_EQ(transacoesAbertasServidor(), 0);
+}
+
+// Another process marks the document while this upload runs (its update of
+// the row not yet committed): the upload's claim of the row waits for it,
+// meets the conflict and skips the document with a status line, no box,
+// nothing on the server.
+TEST_F(Concorrencia, DocumentoReservadoPorOutroProcessoEIgnorado)
+{
+    const qint64 doc = documento();
+    item(doc);
+    const QString arquivo = arquivoLocal;
+    std::atomic<bool> travou{false};
+    std::atomic<bool> confirmou{false};
+    std::thread outro([&] {
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("outro-processo"));
+            db.setDatabaseName(arquivo);
+            db.setUserName(AmbienteTeste::kUsuarioLocal);
+            db.setPassword(AmbienteTeste::kSenhaLocal);
+            if (db.open() && db.transaction()) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("UPDATE PEDIDOS SET STATUS = 'Enviado' WHERE PEDIDO = %1").arg(doc));
+                travou = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                confirmou = db.commit();
+            } else {
+                travou = true;
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("outro-processo"));
+    });
+    while (!travou)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const Resultado r = EnvioPedido(saida).enviaConfirmado(doc);
+    outro.join();
+    ASSERT_TRUE(confirmou);
+    EXPECT_EQ(r, Resultado::EmOutroEnvio);
+    EXPECT_EQ(saida.textosMensagens(), QStringList{});
+    EXPECT_EQ(
+        saida.linhas(),
+        (QStringList{"Enviando Pedido No. 000123:",
+                     "Pedido No. 000123 já está sendo enviado por outra janela ou processo: ignorado"}));
+    EXPECT_EQ(valorServidor("SELECT COUNT(*) FROM CADPED_REP").toInt(), 0);
+    EXPECT_EQ(valorServidor("SELECT COUNT(*) FROM CADVEN_ACESSO").toInt(), 0);
+    EXPECT_EQ(linhasLocal("SELECT * FROM PEDIDOS_ENVIO"), QStringList{});
+    EXPECT_EQ(transacoesAbertasServidor(), 0);
 }
 
 struct Execucao {
