@@ -24,6 +24,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -114,18 +115,24 @@ void enviaSimples(qint64 pedido, int numero)
                 "IT_DESC12, IT_DESC13, IT_DESC17, IT_QTDPED, IT_PREUNI, PEDIDO, PEDIDO_ITEM, IT_QTDNF, "
                 "IT_QTDOS, IT_VLRLIQ, IT_VLRNF, IT_VLROS, PEDIDO_REP, PEDIDO_ITEM_REP, REPRESENTANTE) VALUES "
                 "(?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 120)");
+    // Field positions looked up once: the driver's record() asks the system
+    // tables again on every call.
+    QList<int> campos;
+    const QSqlRecord registro = itens.record();
+    campos.append(registro.indexOf(QStringLiteral("COD_PRODUTO")));
+    for (const char *d : {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "17"})
+        campos.append(registro.indexOf(QStringLiteral("DESCONTO") + QLatin1String(d)));
+    for (const char *c : {"QTDE", "PRECO", "PEDIDO", "PEDIDO_ITEM", "QTDENF", "QTDEOS", "PRECO_LIQUIDO",
+                          "PRECONF", "PRECOOS"})
+        campos.append(registro.indexOf(QLatin1String(c)));
+    const int itemSrv = registro.indexOf(QStringLiteral("PEDIDO_ITEM_SRV"));
     while (itens.next()) {
         int i = 0;
         ins.bindValue(i++, numero);
-        ins.bindValue(i++, itens.value("COD_PRODUTO"));
-        for (const char *d :
-             {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", "12", "13", "17"})
-            ins.bindValue(i++, itens.value(QStringLiteral("DESCONTO") + QLatin1String(d)));
-        for (const char *c : {"QTDE", "PRECO", "PEDIDO", "PEDIDO_ITEM", "QTDENF", "QTDEOS", "PRECO_LIQUIDO",
-                              "PRECONF", "PRECOOS"})
-            ins.bindValue(i++, itens.value(QLatin1String(c)));
+        for (int campo : campos)
+            ins.bindValue(i++, itens.value(campo));
         ins.bindValue(i++, numero);
-        ins.bindValue(i++, itens.value("PEDIDO_ITEM_SRV"));
+        ins.bindValue(i++, itens.value(itemSrv));
         if (!ins.exec())
             throw ErroSistema(Banco::textoErro(ins.lastError()));
     }

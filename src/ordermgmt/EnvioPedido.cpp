@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -21,6 +22,17 @@ using Banco::Consulta;
 using Resultado = EnvioPedido::Resultado;
 
 const QString kDigitado = QStringLiteral("Digitado");
+
+// Each item's own values on the server, in order: product, the fourteen
+// discounts, quantity, price, local keys, quantities and values of the two
+// parts, and the item's key of this installation.
+constexpr int kCamposItem = 25;
+constexpr const char *kTiposItem[kCamposItem] = {
+    "VARCHAR(20)",      "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION",
+    "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION",
+    "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION",
+    "DOUBLE PRECISION", "DOUBLE PRECISION", "INTEGER",          "INTEGER",          "DOUBLE PRECISION",
+    "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION", "DOUBLE PRECISION", "INTEGER"};
 const QString kEnviado = QStringLiteral("Enviado");
 
 // A check refused the document; its messages were shown.
@@ -569,27 +581,51 @@ void ServidorEnvio::insereCabecalho(const Cabecalho &c)
     ins.executa();
 }
 
+namespace {
+
+constexpr const char *kDescontos[] = {"01", "02", "03", "04", "05", "06", "07",
+                                      "08", "09", "10", "11", "12", "13", "17"};
+// Items per round trip to the server.
+constexpr int kItensPorBloco = 20;
+
+// One statement for n items, each a row of a UNION of one-row selects with
+// positional values, so a 300-line order costs a few round trips instead of
+// 300. Every value is cast to its column's type, which a bare parameter in a
+// select list would leave unknown.
+QString blocoItens(int n)
+{
+    QStringList colunas = {QStringLiteral("IT_NUMPED"), QStringLiteral("IT_DESPED"),
+                           QStringLiteral("IT_CODPRO")};
+    for (const char *d : kDescontos)
+        colunas.append(QStringLiteral("IT_DESC") + QLatin1String(d));
+    colunas << QStringLiteral("IT_QTDPED") << QStringLiteral("IT_PREUNI") << QStringLiteral("PEDIDO")
+            << QStringLiteral("PEDIDO_ITEM") << QStringLiteral("IT_QTDNF") << QStringLiteral("IT_QTDOS")
+            << QStringLiteral("IT_VLRLIQ") << QStringLiteral("IT_VLRNF") << QStringLiteral("IT_VLROS")
+            << QStringLiteral("PEDIDO_REP") << QStringLiteral("PEDIDO_ITEM_REP")
+            << QStringLiteral("REPRESENTANTE");
+    const auto valor = [](const char *tipo) {
+        return QStringLiteral("CAST(? AS %1)").arg(QLatin1String(tipo));
+    };
+    QStringList valores = {valor("INTEGER"), QStringLiteral("1")};
+    for (int k = 0; k < kCamposItem; ++k) {
+        valores.append(valor(kTiposItem[k]));
+        if (k == kCamposItem - 2)
+            valores.append(valor("INTEGER")); // PEDIDO_REP comes before the item's own key
+    }
+    valores.append(valor("INTEGER"));
+    const QString linha =
+        QStringLiteral("SELECT ") + valores.join(QStringLiteral(", ")) + QStringLiteral(" FROM RDB$DATABASE");
+    QStringList linhas;
+    for (int r = 0; r < n; ++r)
+        linhas.append(linha);
+    return QStringLiteral("INSERT INTO CADITE_REP(") + colunas.join(QStringLiteral(", ")) +
+           QStringLiteral(")\n") + linhas.join(QStringLiteral("\nUNION ALL\n"));
+}
+
+} // namespace
+
 void ServidorEnvio::insereItens(const Cabecalho &c)
 {
-    static const char *const kDescontos[] = {"01", "02", "03", "04", "05", "06", "07",
-                                             "08", "09", "10", "11", "12", "13", "17"};
-    QStringList descontosColunas;
-    for (const char *d : kDescontos)
-        descontosColunas.append(QStringLiteral("IT_DESC") + QLatin1String(d));
-    // One statement prepared once, positional values: a 300-line order pays
-    // for no look-up by name per row.
-    QStringList marcas;
-    for (int i = 0; i < 29; ++i)
-        marcas.append(QStringLiteral("?"));
-    Banco::Comando ins(
-        Banco::kConexaoServidor,
-        QStringLiteral("INSERT INTO CADITE_REP(IT_NUMPED, IT_DESPED, IT_CODPRO,\n ") +
-            descontosColunas.join(QStringLiteral(", ")) +
-            QStringLiteral(",\n IT_QTDPED, IT_PREUNI, PEDIDO, PEDIDO_ITEM, IT_QTDNF, IT_QTDOS, "
-                           "IT_VLRLIQ, IT_VLRNF, IT_VLROS,\n PEDIDO_REP, PEDIDO_ITEM_REP, "
-                           "REPRESENTANTE)\n VALUES(") +
-            marcas.join(QStringLiteral(", ")) + QLatin1Char(')'));
-
     Consulta &itens = m_qrAux2;
     itens.sql({QStringLiteral("SELECT pi.*, p.Cod_Produto FROM PEDIDOS_ITENS pi"),
                QStringLiteral("  LEFT JOIN Produtos p"), QStringLiteral("    ON pi.Produto = p.Produto"),
@@ -600,28 +636,43 @@ void ServidorEnvio::insereItens(const Cabecalho &c)
         const QVariant v = itens.campo(QLatin1String(campo));
         return v.isNull() ? QVariant(QMetaType::fromType<double>()) : QVariant(Banco::comoNumero(v));
     };
-    ins.liga(0, c.codPedido);
-    ins.liga(1, 1);
-    ins.liga(26, c.pedidoSrv);
-    ins.liga(28, c.codRepresentante);
+    // Each item's values in the order of kTiposItem, as the query returns them.
+    QList<QVariantList> linhas;
     for (; !itens.eof(); itens.proximo()) {
-        int i = 2;
-        ins.liga(i++, itens.texto(QStringLiteral("COD_PRODUTO")));
+        QVariantList v;
+        v.reserve(kCamposItem);
+        v.append(itens.texto(QStringLiteral("COD_PRODUTO")));
         for (const char *d : kDescontos)
-            ins.liga(i++, numero((QByteArrayLiteral("DESCONTO") + d).constData()));
-        ins.liga(i++, numero("QTDE"));
-        ins.liga(i++, numero("PRECO"));
-        ins.liga(i++, itens.campo(QStringLiteral("PEDIDO")));
-        ins.liga(i++, itens.campo(QStringLiteral("PEDIDO_ITEM")));
-        ins.liga(i++, numero("QTDENF"));
-        ins.liga(i++, numero("QTDEOS"));
-        ins.liga(i++, numero("PRECO_LIQUIDO"));
-        ins.liga(i++, numero("PRECONF"));
-        ins.liga(i++, numero("PRECOOS"));
-        ins.liga(27, itens.campo(QStringLiteral("PEDIDO_ITEM_SRV")));
-        ins.executa();
+            v.append(numero((QByteArrayLiteral("DESCONTO") + d).constData()));
+        v << numero("QTDE") << numero("PRECO") << itens.campo(QStringLiteral("PEDIDO"))
+          << itens.campo(QStringLiteral("PEDIDO_ITEM")) << numero("QTDENF") << numero("QTDEOS")
+          << numero("PRECO_LIQUIDO") << numero("PRECONF") << numero("PRECOOS")
+          << itens.campo(QStringLiteral("PEDIDO_ITEM_SRV"));
+        linhas.append(v);
     }
     itens.fecha();
+
+    // Prepared once per size: the full blocks and the last, shorter one.
+    std::unique_ptr<Banco::Comando> cheio;
+    std::unique_ptr<Banco::Comando> resto;
+    for (qsizetype inicio = 0; inicio < linhas.size(); inicio += kItensPorBloco) {
+        const int n = static_cast<int>(std::min<qsizetype>(kItensPorBloco, linhas.size() - inicio));
+        std::unique_ptr<Banco::Comando> &bloco = n == kItensPorBloco ? cheio : resto;
+        if (!bloco)
+            bloco = std::make_unique<Banco::Comando>(Banco::kConexaoServidor, blocoItens(n));
+        int posicao = 0;
+        for (int r = 0; r < n; ++r) {
+            const QVariantList &v = linhas.at(inicio + r);
+            bloco->liga(posicao++, c.codPedido);
+            for (int k = 0; k < kCamposItem; ++k) {
+                bloco->liga(posicao++, v.at(k));
+                if (k == kCamposItem - 2)
+                    bloco->liga(posicao++, c.pedidoSrv);
+            }
+            bloco->liga(posicao++, c.codRepresentante);
+        }
+        bloco->executa();
+    }
 }
 
 void ServidorEnvio::insereAcesso(const Cabecalho &c)
