@@ -251,11 +251,23 @@ int main(int argc, char *argv[])
                 return 1;
             }
         }
+        // What a second attachment to the local file costs (the upload's
+        // record of its attempt is written on one).
+        QList<double> conexao;
+        for (int r = 0; r < repeticoes; ++r) {
+            relogio.start();
+            QSqlDatabase::cloneDatabase(Banco::kConexaoLocal, QStringLiteral("bench-registro"));
+            Banco::abre(QStringLiteral("bench-registro"));
+            QSqlDatabase::database(QStringLiteral("bench-registro"), false).close();
+            Banco::removeConexao(QStringLiteral("bench-registro"));
+            conexao.append(relogio.nsecsElapsed() / 1e6);
+        }
         std::printf("bench_envio: pedido de %d itens, mediana de %d execuções\n", linhas, repeticoes);
         std::printf("  %-52s %8.1f ms\n", "programa simples (1 INSERT preparado por linha)",
                     mediana(simples));
         std::printf("  %-52s %8.1f ms  (%.2fx)\n", "envio (da confirmação ao fim)", mediana(envio),
                     mediana(envio) / std::max(mediana(simples), 0.001));
+        std::printf("  %-52s %8.1f ms\n", "segunda conexão ao arquivo local", mediana(conexao));
         std::printf("  %-52s %8.1f ms\n", "preços: atualização e verificação em lote", mediana(precos));
         std::printf("  %-52s %8.1f ms\n", "preços: AtualizaPrecosPedido + VerificaPrecosPedido",
                     mediana(precosAntigos));

@@ -114,26 +114,26 @@ private:
 };
 
 // A second connection to the local file: the attempt's record is committed
-// on it while the upload's own local transaction is still open.
+// on it while the upload's own local transaction is still open. It stays
+// attached for the next upload (an attachment costs more than the rest of the
+// local work) and follows the local connection to another file.
 class ConexaoRegistro {
 public:
     ConexaoRegistro()
-        : m_nome(QStringLiteral("envio-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
     {
-        QSqlDatabase::cloneDatabase(Banco::kConexaoLocal, m_nome);
-        Banco::abre(m_nome);
+        const QString arquivo = QSqlDatabase::database(Banco::kConexaoLocal, false).databaseName();
+        if (!QSqlDatabase::contains(kNome))
+            QSqlDatabase::cloneDatabase(Banco::kConexaoLocal, kNome);
+        QSqlDatabase db = QSqlDatabase::database(kNome, false);
+        if (db.databaseName() != arquivo)
+            Banco::mudaLocalizacao(kNome, arquivo);
+        if (!db.isOpen())
+            Banco::abre(kNome);
     }
-    ~ConexaoRegistro()
-    {
-        QSqlDatabase::database(m_nome, false).close();
-        Banco::removeConexao(m_nome);
-    }
-    ConexaoRegistro(const ConexaoRegistro &) = delete;
-    ConexaoRegistro &operator=(const ConexaoRegistro &) = delete;
-    const QString &nome() const { return m_nome; }
+    const QString &nome() const { return kNome; }
 
 private:
-    QString m_nome;
+    static inline const QString kNome = QStringLiteral("dbQuillmarEnvio");
 };
 
 // What the first checks need, read from the file, never from a list's cache.
