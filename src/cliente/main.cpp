@@ -1,8 +1,8 @@
 // Cliente: the ordering client. It starts only when its launcher (Porvenza)
 // runs, ends the launcher, logs the customer in and shows the start screen.
 // The jobs of LinhaComando (a synchronisation, a document's PDF, an order
-// from a file) run without any window instead, for scheduled runs,
-// installers and a shop's own stock system.
+// from a file, the upload of the typed documents) run without any window
+// instead, for scheduled runs, installers and a shop's own stock system.
 #include "common/FirebirdAmbiente.h"
 #include "common/Globais.h"
 #include "common/Mensagens.h"
@@ -42,6 +42,12 @@
 #include "ordermgmt/TelasConsultaPedidos.h"
 #define QUILLMAR_TELAS_CONSULTA_PEDIDOS
 #endif
+#if __has_include("ordermgmt/EnvioPedido.h")
+#include "ordermgmt/EnvioLinhaComando.h"
+#include "ordermgmt/EnvioPedido.h"
+#include "ordermgmt/SaidaEnvioTela.h"
+#define QUILLMAR_ENVIO_PEDIDO
+#endif
 #if __has_include("receivables/TelasRecebiveis.h")
 #include "receivables/TelasRecebiveis.h"
 #include "receivables/TelasTitulos.h"
@@ -69,6 +75,18 @@ void ligaPedidoAosRelatorios()
             Mensagens::informacao(r.mensagem);
         else if (r.situacao == ResultadoRelatorio::Situacao::Falhou)
             Mensagens::erro(r.mensagem);
+    });
+}
+#endif
+
+#if defined(QUILLMAR_TELAS_PEDIDOS) && defined(QUILLMAR_ENVIO_PEDIDO)
+// The order form sends a saved order through the upload service; it asked
+// and checked already, and shows its own success message.
+void ligaPedidoAoEnvio()
+{
+    TIncAltPedVendas::defineEnviaPedido([](qint64 pedido) {
+        SaidaEnvioTela saida;
+        return EnvioPedido(saida).enviaConfirmado(pedido) == EnvioPedido::Resultado::Enviado;
     });
 }
 #endif
@@ -135,6 +153,9 @@ int main(int argc, char *argv[])
 #if defined(QUILLMAR_TELAS_PEDIDOS) && defined(QUILLMAR_PDF_PEDIDO)
     ligaPedidoAosRelatorios();
 #endif
+#if defined(QUILLMAR_TELAS_PEDIDOS) && defined(QUILLMAR_ENVIO_PEDIDO)
+    ligaPedidoAoEnvio();
+#endif
     switch (linha.tarefa) {
     case LinhaComando::Tarefa::Atualizar:
 #ifdef QUILLMAR_TELAS_SYNC
@@ -155,6 +176,13 @@ int main(int argc, char *argv[])
         return PedidoArquivo::executa(linha.valores, pasta, PlataformaCliente::real());
 #else
         escreveErro(QStringLiteral("Cliente: os pedidos não fazem parte deste programa\n"));
+        return 1;
+#endif
+    case LinhaComando::Tarefa::Enviar:
+#ifdef QUILLMAR_ENVIO_PEDIDO
+        return EnvioLinhaComando::executa(pasta, PlataformaCliente::real());
+#else
+        escreveErro(QStringLiteral("Cliente: o envio de pedidos não faz parte deste programa\n"));
         return 1;
 #endif
     default:

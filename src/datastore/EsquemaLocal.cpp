@@ -102,6 +102,14 @@ void atualiza(const QString &conexao)
     // The addresses a document was mailed to: several, separated by commas.
     tenta(qr, {QStringLiteral("ALTER TABLE PEDIDOS ALTER EMAIL TYPE VARCHAR(255)")});
     copiasDeBusca(qr);
+    // An order upload records its attempt here, committed before the server's
+    // commit and deleted with the local "Enviado": a row left behind means the
+    // connection dropped in between, and the server decides what happened.
+    tenta(qr,
+          {QStringLiteral("CREATE TABLE PEDIDOS_ENVIO ("),
+           QStringLiteral("  PEDIDO           INTEGER NOT NULL PRIMARY KEY,"),
+           QStringLiteral("  PEDIDO_SRV       INTEGER,"), QStringLiteral("  NOME_COMPUTADOR  VARCHAR(20),"),
+           QStringLiteral("  ENVIADO          TIMESTAMP)")});
 }
 
 } // namespace EsquemaLocal

@@ -13,6 +13,7 @@ constexpr Opcao kOpcoes[] = {
     {"--atualizar", LinhaComando::Tarefa::Atualizar, 1, 1},
     {"--pdf", LinhaComando::Tarefa::Pdf, 1, 2},
     {"--pedido", LinhaComando::Tarefa::Pedido, 1, 1},
+    {"--enviar", LinhaComando::Tarefa::Enviar, 0, 0},
 };
 
 LinhaComando invalida(const QString &erro)
@@ -62,6 +63,8 @@ LinhaComando LinhaComando::analisa(const QStringList &argumentos)
             c.valores.append(argumentos.at(++i));
         if (c.valores.size() < opcao->minimo || c.valores.contains(QString()))
             return invalida(QStringLiteral("falta o valor de ") + nome);
+        if (c.valores.size() > opcao->maximo)
+            return invalida(QStringLiteral("valor inesperado: ") + arg);
     }
     return c;
 }
@@ -76,6 +79,8 @@ QString LinhaComando::uso()
                           "                                   (padrão: a pasta pdf do programa)\n"
                           "  --pedido ARQUIVO                 faz um pedido novo com as linhas\n"
                           "                                   \"código;quantidade\" do ARQUIVO e o salva\n"
+                          "  --enviar                         envia ao distribuidor os pedidos digitados\n"
+                          "                                   (saída 0 só quando todos foram aceitos)\n"
                           "  --help                           mostra este texto\n"
                           "Saída 0: feito; 1: não feito; 2: argumentos inválidos.\n");
 }

@@ -13,6 +13,7 @@ struct LinhaComando {
         Atualizar, // --atualizar MODO
         Pdf,       // --pdf CODIGO [PASTA]
         Pedido,    // --pedido ARQUIVO
+        Enviar,    // --enviar
     };
     Tarefa tarefa = Tarefa::Janela;
     QStringList valores; // the job's values, in order

@@ -5,27 +5,22 @@
 #include "common/Funcoes_f.h"
 #include "common/Globais.h"
 #include "common/ProcessaEventos.h"
+#include "common/ReservaInstalacao.h"
 #include "shell/InicioCliente.h"
 #include "sync/PacoteLancador.h"
 #include "sync/PassosCatalogo.h"
 #include "sync/PassosConta.h"
 
 #include <QDir>
-#include <QLockFile>
 
 namespace {
 
 using Banco::Consulta;
 
-bool g_emExecucao = false;
-
-QString arquivoTrava(const QString &arquivoLocal)
-{
-    return arquivoLocal + QStringLiteral(".sincronizacao.lck");
-}
-
 const QString kOutraSincronizacao = QStringLiteral(
     "Outra atualização desta instalação já está em andamento. Aguarde o fim dela e tente novamente.");
+const QString kEnvioEmAndamento = QStringLiteral(
+    "Um envio de pedido desta instalação está em andamento. Aguarde o fim dele e tente novamente.");
 
 constexpr int kEsperaMaximaSegundos = 120;
 
@@ -100,35 +95,36 @@ Sincronizador::Sincronizador(SaidaSincronizacao &saida)
 
 bool Sincronizador::emExecucao()
 {
-    return g_emExecucao;
+    return ReservaInstalacao::emExecucao(ReservaInstalacao::Tarefa::Sincronizacao);
 }
 
 template <typename F>
 Sincronizador::Resultado Sincronizador::protegido(F &&corpo)
 {
-    if (g_emExecucao)
+    // A second run of this process (a click while the first lets events run)
+    // is refused quietly: the first one is on screen.
+    if (ReservaInstalacao::emExecucao(ReservaInstalacao::Tarefa::Sincronizacao))
         return Resultado::Ocupado;
     Globais &g = *m_ctx.globais;
     SaidaSincronizacao &saida = *m_ctx.saida;
     // One run per installation across processes (a scheduled run and the
     // user's F12): both would copy everything and one would die at its commit
-    // on an update conflict. The claim is a lock file beside the local file,
-    // holding this process's id, so a killed run leaves nothing that blocks
-    // the next one. A folder where no lock file can be made does not stop the
-    // work.
-    QLockFile claim(arquivoTrava(g.xDatabaseLocal));
-    claim.setStaleLockTime(0);
-    if (!claim.tryLock(0) && claim.error() == QLockFile::LockFailedError) {
+    // on an update conflict. An order upload takes the same claim.
+    ReservaInstalacao reserva(ReservaInstalacao::Tarefa::Sincronizacao, g.xDatabaseLocal);
+    switch (reserva.obtem()) {
+    case ReservaInstalacao::Situacao::Obtida:
+        break;
+    case ReservaInstalacao::Situacao::EnvioNestaExecucao:
+    case ReservaInstalacao::Situacao::EnvioEmOutroProcesso:
+        saida.mensagem(TipoMensagem::Aviso, kEnvioEmAndamento);
+        return Resultado::Ocupado;
+    default:
         saida.mensagem(TipoMensagem::Aviso, kOutraSincronizacao);
         return Resultado::Ocupado;
     }
-    g_emExecucao = true;
     // No statement of the run waits longer than this for a locked row or a
     // silent server.
     Banco::EsperaLimitada limite(kEsperaMaximaSegundos);
-    struct Libera {
-        ~Libera() { g_emExecucao = false; }
-    } libera;
     try {
         corpo();
         InicioCliente::leEmpresa();
