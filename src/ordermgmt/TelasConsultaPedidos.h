@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the order list with the form registry and gives it the e-mail.
+// Registers the order list with the form registry and gives it the upload
+// and the e-mail.
 void registraTelasConsultaPedidos();

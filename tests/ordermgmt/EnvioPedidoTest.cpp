@@ -3,6 +3,13 @@
 #include "ordermgmt/EnvioFixture.h"
 
 #include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "ordermgmt/ConPedVendas_f.h"
+#include "ordermgmt/TelasConsultaPedidos.h"
+#include "shell/Formularios.h"
+
+#include <QPointer>
+#include <QPushButton>
 
 using Resultado = EnvioPedido::Resultado;
 
@@ -414,6 +421,30 @@ TEST_F(Recusas, SenhaNuncaAparece)
     EXPECT_EQ(saida.textosMensagens(), (QStringList{kPergunta, "Usuário ou Senha não localizado", kSuporte}));
     for (const QString &linha : saida.linhas() + saida.textosMensagens())
         EXPECT_FALSE(linha.contains("1'='1")) << linha.toStdString();
+}
+
+// "Enviar Pedido" on the real order list sends through the service: the
+// question and the success as boxes, the row "Enviado" on both sides and the
+// list standing on it with sending disabled.
+TEST_F(Mapeamento, EnviadoPelaListaDePedidos)
+{
+    const qint64 doc = documento();
+    item(doc);
+    registraTelasConsultaPedidos();
+    Mensagens::Gravador caixas;
+    caixas.responde(true);
+    QPointer<QWidget> janela = abreFormulario("ConPedVendas", nullptr);
+    auto *lista = qobject_cast<TConPedVendas *>(janela.data());
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->CodigoID, doc) << caixas.textos().join(" / ").toStdString();
+    lista->btEnviar->click();
+    EXPECT_EQ(caixas.textos(), (QStringList{kPergunta, kSucesso}));
+    EXPECT_EQ(statusLocal(doc), "Enviado");
+    EXPECT_EQ(cabecalho("PD_NUMPED", doc), "123");
+    EXPECT_EQ(lista->CodigoID, doc);
+    EXPECT_FALSE(lista->btEnviar->isEnabled());
+    delete janela.data();
+    registraFormulario("ConPedVendas", {});
 }
 
 } // namespace
