@@ -34,7 +34,7 @@ void GravaPedido::grava(const CabecalhoPedido &cabecalho, const PagamentoPedido 
         if (m_gravaItens)
             m_gravaItens();
         gravaCabecalho(cabecalho, agora);
-        gravaPagamento(cabecalho.pedido, cabecalho.novo, pagamento);
+        gravaPagamento(cabecalho.pedido, pagamento);
         if (propria)
             transacao.confirma();
     } catch (...) {
@@ -146,7 +146,7 @@ void GravaPedido::gravaCabecalho(const CabecalhoPedido &c, const QDateTime &agor
         throw ErroSistema(QStringLiteral("Pedido não encontrado."));
 }
 
-void GravaPedido::gravaPagamento(qint64 pedido, bool novo, const PagamentoPedido &p) const
+void GravaPedido::gravaPagamento(qint64 pedido, const PagamentoPedido &p) const
 {
     Banco::Consulta existe(m_conexao);
     existe.sql({QStringLiteral("SELECT PEDIDO FROM PAGAMENTOS WHERE PEDIDO = :Pedido")});
@@ -163,7 +163,9 @@ void GravaPedido::gravaPagamento(qint64 pedido, bool novo, const PagamentoPedido
             colunas << QStringLiteral("PRAZOOS%1").arg(n);
 
     Banco::Consulta q(m_conexao);
-    if (novo && !temLinha) {
+    // Any order without a payment row gets one, so terms typed into a changed
+    // order that came without it are not dropped by an UPDATE of nothing.
+    if (!temLinha) {
         QString nomes = QStringLiteral("(");
         QString valores = QStringLiteral("VALUES(");
         for (const QString &c : colunas) {
@@ -177,7 +179,6 @@ void GravaPedido::gravaPagamento(qint64 pedido, bool novo, const PagamentoPedido
         q.param(QStringLiteral("SAIDA"), 0.0);
         q.param(QStringLiteral("ENTRADA"), 0.0);
     } else {
-        // A changed order without a payment row keeps having none.
         QString atribuicoes = QStringLiteral("UPDATE PAGAMENTOS SET ");
         for (const QString &c : colunas)
             atribuicoes += c + QStringLiteral(" = :") + c + QLatin1Char(',');

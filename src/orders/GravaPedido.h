@@ -66,7 +66,7 @@ public:
 
 private:
     void gravaCabecalho(const CabecalhoPedido &c, const QDateTime &agora) const;
-    void gravaPagamento(qint64 pedido, bool novo, const PagamentoPedido &p) const;
+    void gravaPagamento(qint64 pedido, const PagamentoPedido &p) const;
 
     QString m_conexao;
     bool m_segundaTrilha = false;

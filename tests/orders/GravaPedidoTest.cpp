@@ -178,8 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Digitado", "", 0, 41, 123.45, true, kNulo},
                       CasoGrava{"AlteradoNaoMudaStatus", false, "DUNAVEL", false, false, "", "12", 2, true,
                                 "", "", 0, 41, 123.45, true, kNulo},
-                      CasoGrava{"AlteradoSemPagamentoSegueSem", false, "DUNAVEL", false, false, "", "12", 2,
-                                false, "", "", 0, 41, 123.45, false, kNulo}),
+                      // Terms typed into a changed order that came without a
+                      // payment row (a billing order copied from the server) are kept.
+                      CasoGrava{"AlteradoSemPagamentoGanhaUm", false, "DUNAVEL", false, false, "", "12", 2,
+                                false, "", "", 0, 41, 123.45, true, kNulo}),
     nomeCaso);
 
 TEST(GravaPedido, InsereEDepoisAtualizaUmaLinhaDePagamento)
