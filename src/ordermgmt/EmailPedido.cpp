@@ -276,12 +276,18 @@ bool SaidaTela::confirma(const QString &texto)
 
 std::optional<QString> SaidaTela::pedeEndereco(const QString &sugestao)
 {
-    bool ok = false;
-    const QString texto =
-        QInputDialog::getText(m_dono, kTituloCaixa, kRotuloCaixa, QLineEdit::Normal, sugestao, &ok);
-    if (!ok)
+    QInputDialog caixa(m_dono);
+    caixa.setWindowTitle(kTituloCaixa);
+    caixa.setLabelText(kRotuloCaixa);
+    caixa.setInputMode(QInputDialog::TextInput);
+    caixa.setTextValue(sugestao);
+    caixa.setOkButtonText(QStringLiteral("OK"));
+    caixa.setCancelButtonText(QStringLiteral("Cancelar"));
+    // Room for a few addresses separated by commas.
+    caixa.setMinimumWidth(420);
+    if (caixa.exec() != QDialog::Accepted)
         return std::nullopt;
-    return texto;
+    return caixa.textValue();
 }
 
 void SaidaTela::ocupado(bool sim)

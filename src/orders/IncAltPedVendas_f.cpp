@@ -2320,6 +2320,7 @@ void TIncAltPedVendas::resetaParaNovo()
     mmObservacao->clear();
     edProInicial->clear();
     limpaProduto();
+    lbDisponivel->clear(); // the last order's product is gone with it
     aeQtde->setText(QStringLiteral("1"));
     edNParcelas->setText(QStringLiteral("1"));
     m_alterado = false;
