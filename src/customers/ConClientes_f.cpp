@@ -38,12 +38,7 @@ TConClientes::TConClientes(QWidget *dono)
 void TConClientes::montaTela()
 {
     auto &g = Globais::instancia();
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, g.xCorFormulario);
-    setPalette(pal);
-    move(0, 0);
-    resize(g.xLarguraTela > 0 ? g.xLarguraTela : 1000, g.xAlturaTela > 0 ? g.xAlturaTela : 700);
+    moldaJanelaLista(this, 700);
 
     auto *raiz = new QVBoxLayout(this);
     auto *filtros = new QGridLayout;

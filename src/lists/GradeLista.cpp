@@ -53,3 +53,15 @@ void alargaParaSeta(QTableView *grade, int coluna)
     if (h->sectionSize(coluna) < titulo + seta)
         h->resizeSection(coluna, titulo + seta + 10);
 }
+
+void moldaJanelaLista(QWidget *janela, int alturaPadrao)
+{
+    const auto &g = Globais::instancia();
+    janela->setAutoFillBackground(true);
+    QPalette pal = janela->palette();
+    pal.setColor(QPalette::Window, g.xCorFormulario);
+    janela->setPalette(pal);
+    janela->move(0, 0);
+    janela->resize(g.xLarguraTela > 0 ? g.xLarguraTela : 1000,
+                   g.xAlturaTela > 0 ? g.xAlturaTela : alturaPadrao);
+}

@@ -169,12 +169,7 @@ TConPedVendas::TConPedVendas(QWidget *dono)
 void TConPedVendas::montaTela()
 {
     auto &g = Globais::instancia();
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, g.xCorFormulario);
-    setPalette(pal);
-    move(0, 0);
-    resize(g.xLarguraTela > 0 ? g.xLarguraTela : 1000, g.xAlturaTela > 0 ? g.xAlturaTela : 650);
+    moldaJanelaLista(this, 650);
 
     auto *raiz = new QVBoxLayout(this);
     montaMenu(raiz);

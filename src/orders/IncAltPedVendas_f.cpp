@@ -50,6 +50,18 @@
 
 namespace {
 
+// The field's exit runs when the user leaves it changed, not on every focus loss.
+template <class Form>
+void ligaSaidaAlterado(Form *form, QLineEdit *campo, void (Form::*saida)())
+{
+    QObject::connect(campo, &QLineEdit::editingFinished, form, [form, campo, saida] {
+        if (campo->isModified()) {
+            campo->setModified(false);
+            (form->*saida)();
+        }
+    });
+}
+
 TIncAltPedVendas::GeracaoPdf &geraPdf()
 {
     static TIncAltPedVendas::GeracaoPdf f;
@@ -605,35 +617,15 @@ void TIncAltPedVendas::ligaSinais()
 
     connect(edCodigo, &QLineEdit::editingFinished, this, &TIncAltPedVendas::edCodigoExit);
     connect(meEmissao, &QLineEdit::editingFinished, this, &TIncAltPedVendas::meEmissaoExit);
-    connect(edTra, &QLineEdit::editingFinished, this, [this] {
-        if (edTra->isModified()) {
-            edTra->setModified(false);
-            edTraExit();
-        }
-    });
-    connect(edUF, &QLineEdit::editingFinished, this, [this] {
-        if (edUF->isModified()) {
-            edUF->setModified(false);
-            edUFExit();
-        }
-    });
+    ligaSaidaAlterado(this, edTra, &TIncAltPedVendas::edTraExit);
+    ligaSaidaAlterado(this, edUF, &TIncAltPedVendas::edUFExit);
     connect(SpeedButton4, &QToolButton::clicked, this, &TIncAltPedVendas::SpeedButton4Click);
     connect(btIncluiPedido, &QPushButton::clicked, this, &TIncAltPedVendas::lbCtrlSClick);
     connect(btnAdicionar, &QPushButton::clicked, this, &TIncAltPedVendas::btnAdicionarClick);
     connect(BTExcluirItem, &QPushButton::clicked, this, &TIncAltPedVendas::lbCtrlEClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TIncAltPedVendas::SpeedButton1Click);
-    connect(edProInicial, &QLineEdit::editingFinished, this, [this] {
-        if (edProInicial->isModified()) {
-            edProInicial->setModified(false);
-            edProInicialExit();
-        }
-    });
-    connect(aeQtde, &QLineEdit::editingFinished, this, [this] {
-        if (aeQtde->isModified()) {
-            aeQtde->setModified(false);
-            aeQtdeExit();
-        }
-    });
+    ligaSaidaAlterado(this, edProInicial, &TIncAltPedVendas::edProInicialExit);
+    ligaSaidaAlterado(this, aeQtde, &TIncAltPedVendas::aeQtdeExit);
     connect(cbSimilar, &QComboBox::textActivated, this, [this](const QString &codigo) {
         if (codigo.trimmed().isEmpty())
             return;
