@@ -1,6 +1,7 @@
 #include "ordermgmt/EnvioPedido.h"
 
 #include "common/Banco.h"
+#include "common/EsperaLimitada.h"
 #include "common/Funcoes_f.h"
 #include "common/Globais.h"
 #include "common/ProcessaEventos.h"
@@ -17,6 +18,8 @@
 #include <optional>
 
 namespace {
+
+constexpr int kEsperaMaximaSegundos = 120;
 
 using Banco::Consulta;
 using Resultado = EnvioPedido::Resultado;
@@ -801,6 +804,9 @@ EnvioPedido::Resultado EnvioPedido::executa(qint64 pedido, bool completo)
     }
 
     CursorEspera cursor;
+    // No statement of the upload waits longer than this for a row another
+    // connection holds or for a silent server.
+    Banco::EsperaLimitada limite(kEsperaMaximaSegundos);
     std::optional<ConexaoRegistro> conexaoRegistro;
     bool registrado = false;
     QString codPedido;
