@@ -1,6 +1,7 @@
 #include "common/Funcoes_f.h"
 
 #include "base/Erro.h"
+#include "common/Banco.h"
 #include "common/Dinheiro.h"
 #include "common/Globais.h"
 #include "common/Mensagens.h"
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -147,41 +149,75 @@ bool VerificaPrecosPedido(int pedido)
 
 void AtualizaPrecosPedido(int pedido)
 {
-    auto &g = Globais::instancia();
-    auto &qrProdutos = *g.qrLocal;
-    auto &qrServidor = *g.qrServidor;
-    auto &qrAtualiza = *g.qrLocal2;
-
-    qrProdutos.sql({QStringLiteral("SELECT p.COD_PRODUTO, p.Produto"), QStringLiteral("  FROM PRODUTOS p"),
-                    QStringLiteral(" INNER JOIN PEDIDOS_ITENS pi"),
-                    QStringLiteral("    ON p.Produto = pi.Produto"),
-                    QStringLiteral(" WHERE PEDIDO = :Pedido")});
-    qrProdutos.param(QStringLiteral("Pedido"), pedido);
-    qrServidor.sql({QStringLiteral("SELECT PR_PRECO, PR_PRECO3"), QStringLiteral("  FROM CADPRO"),
-                    QStringLiteral(" WHERE PR_CODPRO = :PR_CODPRO")});
-    qrAtualiza.sql({QStringLiteral("UPDATE PRODUTOS SET PRECO = :Preco, PROMOCAO = :Promocao"),
-                    QStringLiteral(" WHERE COD_PRODUTO = :COD_PRODUTO")});
-
-    qrProdutos.abre();
-    for (; !qrProdutos.eof(); qrProdutos.proximo()) {
-        const QString codigo = qrProdutos.texto(QStringLiteral("COD_PRODUTO"));
-        qrServidor.param(QStringLiteral("PR_CODPRO"), codigo);
-        qrServidor.abre();
-        if (!qrServidor.eof()) {
-            // Negative prices on the server mean "no price", as in the catalogue copy.
-            qrAtualiza.param(QStringLiteral("Preco"),
-                             std::max(0.0, qrServidor.numero(QStringLiteral("PR_PRECO"))));
-            qrAtualiza.param(QStringLiteral("Promocao"),
-                             std::max(0.0, qrServidor.numero(QStringLiteral("PR_PRECO3"))));
-            qrAtualiza.param(QStringLiteral("COD_PRODUTO"), codigo);
-            qrServidor.fecha();
-            qrAtualiza.executa();
-        }
-        qrServidor.fecha();
+    // The order's distinct products, their server prices read in batches of
+    // codes (a short last batch repeats its last code, so one prepared
+    // statement serves every batch), then every local change in one
+    // transaction: a 300-line order costs a few round trips, not 300, and a
+    // failure leaves the catalogue as it was.
+    constexpr int kLote = 50;
+    QStringList codigos;
+    {
+        Banco::Consulta qr(Banco::kConexaoLocal);
+        qr.sql({QStringLiteral("SELECT DISTINCT p.COD_PRODUTO"), QStringLiteral("  FROM PRODUTOS p"),
+                QStringLiteral(" INNER JOIN PEDIDOS_ITENS pi"),
+                QStringLiteral("    ON p.Produto = pi.Produto"), QStringLiteral(" WHERE PEDIDO = :Pedido")});
+        qr.param(QStringLiteral("Pedido"), pedido);
+        qr.abre();
+        for (; !qr.eof(); qr.proximo())
+            codigos.append(qr.texto(QStringLiteral("COD_PRODUTO")));
+        qr.fecha();
     }
-    qrProdutos.fecha();
-    qrServidor.fecha();
-    qrAtualiza.fecha();
+    if (codigos.isEmpty())
+        return;
+
+    struct Preco {
+        QString codigo;
+        double preco = 0;
+        double promocao = 0;
+    };
+    QList<Preco> precos;
+    {
+        QStringList marcas;
+        for (int i = 0; i < kLote; ++i)
+            marcas.append(QStringLiteral(":C%1").arg(i));
+        Banco::Consulta qr(Banco::kConexaoServidor);
+        qr.sql({QStringLiteral("SELECT PR_CODPRO, PR_PRECO, PR_PRECO3"), QStringLiteral("  FROM CADPRO"),
+                QStringLiteral(" WHERE PR_CODPRO IN (%1)").arg(marcas.join(QStringLiteral(", ")))});
+        for (qsizetype inicio = 0; inicio < codigos.size(); inicio += kLote) {
+            for (int i = 0; i < kLote; ++i)
+                qr.param(QStringLiteral("C%1").arg(i), codigos.at(std::min(inicio + i, codigos.size() - 1)));
+            qr.abre();
+            // Negative prices on the server mean "no price", as in the catalogue copy.
+            for (; !qr.eof(); qr.proximo())
+                precos.append({qr.texto(QStringLiteral("PR_CODPRO")),
+                               std::max(0.0, qr.numero(QStringLiteral("PR_PRECO"))),
+                               std::max(0.0, qr.numero(QStringLiteral("PR_PRECO3")))});
+            qr.fecha();
+        }
+    }
+    if (precos.isEmpty())
+        return;
+
+    Banco::Transacao &transacao = *Globais::instancia().xTransacaoLocal;
+    const bool minha = !transacao.ativa();
+    transacao.inicia();
+    try {
+        Banco::Comando atualiza(Banco::kConexaoLocal,
+                                QStringLiteral("UPDATE PRODUTOS SET PRECO = ?, PROMOCAO = ?\n"
+                                               " WHERE COD_PRODUTO = ?"));
+        for (const Preco &p : precos) {
+            atualiza.liga(0, p.preco);
+            atualiza.liga(1, p.promocao);
+            atualiza.liga(2, p.codigo);
+            atualiza.executa();
+        }
+        if (minha)
+            transacao.confirma();
+    } catch (...) {
+        if (minha)
+            transacao.desfaz();
+        throw;
+    }
 }
 
 QString MaiorCodigo(const QString &tabela, const QString &coluna)

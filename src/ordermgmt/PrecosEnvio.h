@@ -7,9 +7,9 @@
 // checked against them.
 namespace PrecosEnvio {
 
-// Like AtualizaPrecosPedido, with one server statement per batch of product
-// codes and every local change in one transaction. Throws ErroSistema; then
-// the catalogue is as it was.
+// AtualizaPrecosPedido: one server statement per batch of product codes and
+// every local change in one transaction. Throws ErroSistema; then the
+// catalogue is as it was.
 void atualiza(qint64 pedido);
 
 // VerificaPrecosPedido, its messages reported through the output instead of

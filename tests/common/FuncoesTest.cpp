@@ -225,6 +225,34 @@ TEST_F(RotinasCompartilhadas, PedidoSemItensPassaEParaNoPrimeiroItemErrado)
     EXPECT_EQ(gravador.registros().size(), 2); // one failure reported, not one per item
 }
 
+// More products than one server statement asks for, a short last batch and a
+// product on two lines: every price arrives, each product updated once.
+TEST_F(RotinasCompartilhadas, AtualizaPrecosPedidoEmLotesDeCodigos)
+{
+    const int n = 123;
+    for (int p = 1; p <= n; ++p) {
+        executa(
+            Banco::kConexaoServidor,
+            {"INSERT INTO CADPRO (PRODUTO, PR_CODPRO, PR_DESCRI, PR_PRECO, PR_PRECO3) VALUES (:P, :C, 'x', "
+             ":Pr, 0)"},
+            {{"P", p}, {"C", QString("L%1").arg(p, 4, 10, QChar('0'))}, {"Pr", 100.0 + p}});
+        produto(p, QString("L%1").arg(p, 4, 10, QChar('0')), 1, 0);
+    }
+    const int id = InsereCodigoInterno("PEDIDOS", "COD_PEDIDO", "1");
+    for (int p = 1; p <= n; ++p)
+        item(id, p, 1, "1");
+    item(id, n, 2, "1");
+
+    AtualizaPrecosPedido(id);
+
+    Banco::Consulta qr(Banco::kConexaoLocal);
+    qr.sql({"SELECT COUNT(*) AS N FROM PRODUTOS WHERE PRECO = 100 + PRODUTO"});
+    qr.abre();
+    EXPECT_EQ(qr.inteiro("N"), n);
+    qr.fecha();
+    executa(Banco::kConexaoServidor, {"DELETE FROM CADPRO WHERE PR_CODPRO STARTING WITH 'L'"});
+}
+
 TEST_F(RotinasCompartilhadas, AtualizaPrecosPedidoCopiaOsPrecosDoServidor)
 {
     executa(Banco::kConexaoServidor,
