@@ -521,9 +521,9 @@ int benchItens(int n)
         std::printf(
             "saving the %d-line order (Ctrl+S): whole command %.2f ms; on their own: local part %.2f ms "
             "(header and payment write %.2f ms, price check %.2f ms%s), price refresh %.2f ms (%d "
-            "SELECTs on the server, one per line, each followed by a local UPDATE committed on its "
-            "own: over a network %d round trips)\n",
-            n, total, cabecalho + verifica, cabecalho, verifica, ok ? "" : ", check failed", refresh, n, n);
+            "server SELECTs of up to 50 codes each, then one local transaction)\n",
+            n, total, cabecalho + verifica, cabecalho, verifica, ok ? "" : ", check failed", refresh,
+            (n + 49) / 50);
     }
     fecha(form);
 
