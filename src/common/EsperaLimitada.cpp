@@ -67,13 +67,14 @@ EsperaLimitada::EsperaLimitada(int segundos)
     if (g_vigilante || segundos <= 0)
         return;
     g_vigilante = new Vigilante;
+    m_dono = true;
     g_vigilante->limite = std::chrono::seconds(segundos);
     g_vigilante->fio = std::thread([v = g_vigilante] { v->vigia(); });
 }
 
 EsperaLimitada::~EsperaLimitada()
 {
-    if (!g_vigilante)
+    if (!m_dono || !g_vigilante)
         return;
     {
         std::lock_guard<std::mutex> l(g_vigilante->trava);

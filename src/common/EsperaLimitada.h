@@ -20,6 +20,10 @@ public:
 
     // The bound in force, 0 when none.
     static int segundos();
+
+private:
+    // A bound made while another is in force leaves that one in place.
+    bool m_dono = false;
 };
 
 // Arms the watchdog for one statement on the connection while it lives

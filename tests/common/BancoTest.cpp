@@ -261,7 +261,8 @@ TEST_F(Banco2Conexoes, EsperaPorRegistroBloqueadoTemLimite)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.conexao.toStdString());
         Banco::abre(c.conexao);
-        for (const char *sql : {"CREATE TABLE TRAVA_TESTE (ID INTEGER)", "INSERT INTO TRAVA_TESTE VALUES (1)"}) {
+        for (const char *sql :
+             {"CREATE TABLE TRAVA_TESTE (ID INTEGER)", "INSERT INTO TRAVA_TESTE VALUES (1)"}) {
             Banco::Consulta qr(c.conexao);
             qr.sql({sql});
             qr.executa();
@@ -301,6 +302,25 @@ TEST_F(Banco2Conexoes, EsperaPorRegistroBloqueadoTemLimite)
         EXPECT_NO_THROW(qr.executa());
         t.desfaz();
     }
+}
+
+} // namespace
+
+namespace {
+
+// A bound made inside another (a flow calling another flow) ends without
+// taking the outer one with it.
+TEST(EsperaLimitada, LimiteInternoNaoEncerraOExterno)
+{
+    {
+        Banco::EsperaLimitada externo(5);
+        {
+            Banco::EsperaLimitada interno(1);
+            EXPECT_EQ(Banco::EsperaLimitada::segundos(), 5);
+        }
+        EXPECT_EQ(Banco::EsperaLimitada::segundos(), 5);
+    }
+    EXPECT_EQ(Banco::EsperaLimitada::segundos(), 0);
 }
 
 } // namespace
