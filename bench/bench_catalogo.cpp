@@ -2,7 +2,7 @@
 // (default 100 000): a search returning every row and filling the grid against
 // the bare query on the same file, the type-ahead locate, and the memory the
 // open list takes; the text filters on the accent-free copies against the
-// same filters on the original columns in upper case.
+// same filters on the searched columns themselves, put in upper case.
 #include "base/Erro.h"
 #include "catalogue/ConProdutos_f.h"
 #include "catalogue/FiltroProdutos.h"
@@ -98,8 +98,8 @@ std::pair<double, int> tempoConsulta(const ConsultaProdutos &c)
     return {mediana(ms), linhas};
 }
 
-// The same filter on the original columns, compared in upper case as the
-// list did before it kept copies without accents.
+// The same filter on the searched columns themselves, put in upper case in
+// the statement: the search without the copies, for comparison.
 ConsultaProdutos semCopias(ConsultaProdutos c)
 {
     for (QString &l : c.linhas)

@@ -79,10 +79,10 @@ namespace {
 // cost of calling the function.
 QString atribuicao(const Coluna &c, const QString &prefixo = {})
 {
-    const QString original = prefixo + QLatin1String(c.original);
+    const QString coluna = prefixo + QLatin1String(c.coluna);
     return QStringLiteral("%1 = CASE WHEN CHAR_LENGTH(%2) = OCTET_LENGTH(%2) THEN UPPER(%2)"
                           " ELSE LEFT(TEXTO_BUSCA(%2), %3) END")
-        .arg(QLatin1String(c.copia), original)
+        .arg(QLatin1String(c.copia), coluna)
         .arg(c.tamanho);
 }
 
@@ -99,7 +99,7 @@ QStringList gatilhos()
             if (qstrcmp(c.tabela, tabela) != 0)
                 continue;
             t += QStringLiteral("  IF (INSERTING OR NEW.%1 IS DISTINCT FROM OLD.%1) THEN\n    NEW.")
-                     .arg(QLatin1String(c.original)) +
+                     .arg(QLatin1String(c.coluna)) +
                  atribuicao(c, QStringLiteral("NEW.")) + QStringLiteral(";\n");
         }
         r << t + QStringLiteral("END");
@@ -115,7 +115,7 @@ QString preenchePendentes(const char *tabela)
             continue;
         sets << atribuicao(c);
         faltando << QStringLiteral("(%1 IS NULL AND %2 IS NOT NULL)")
-                        .arg(QLatin1String(c.copia), QLatin1String(c.original));
+                        .arg(QLatin1String(c.copia), QLatin1String(c.coluna));
     }
     return QStringLiteral("UPDATE %1 SET ").arg(QLatin1String(tabela)) + sets.join(QStringLiteral(", ")) +
            QStringLiteral(" WHERE ") + faltando.join(QStringLiteral(" OR "));

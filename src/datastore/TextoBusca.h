@@ -20,7 +20,7 @@ QString normaliza(const QString &texto);
 QStringList funcao();
 struct Coluna {
     const char *tabela;
-    const char *original;
+    const char *coluna; // the searched column
     const char *copia;
     int tamanho;
 };

@@ -56,11 +56,7 @@ void CatalogoFixture::insere(const ProdutoTeste &p)
         {"PROMOCAO", 0.0},      {"ESTCON", QString("S")}};
     for (auto it = p.extras.begin(); it != p.extras.end(); ++it)
         v[it.key()] = it.value();
-    QStringList nomes = v.keys();
-    QStringList marcas;
-    for (const QString &n : nomes)
-        marcas << ":" + n;
-    executa("INSERT INTO PRODUTOS (" + nomes.join(", ") + ") VALUES (" + marcas.join(", ") + ")", v);
+    executa(AmbienteTeste::insercao("PRODUTOS", v), v);
 }
 
 void CatalogoFixture::catalogoPadrao()

@@ -124,14 +124,7 @@ protected:
                       {"OBS", QString("observação de ") + codigo}};
         for (auto it = mais.begin(); it != mais.end(); ++it)
             v[it.key()] = it.value();
-        QStringList marcas;
-        for (const QString &n : v.keys())
-            marcas << ":" + n;
-        return f
-            .valor("INSERT INTO PEDIDOS (" + v.keys().join(", ") + ") VALUES (" + marcas.join(", ") +
-                       ") RETURNING PEDIDO",
-                   v)
-            .toLongLong();
+        return f.valor(AmbienteTeste::insercao("PEDIDOS", v, "PEDIDO"), v).toLongLong();
     }
 
     TConPedVendas *abre()

@@ -94,18 +94,8 @@ qint64 EnvioFixture::documento(const QVariantMap &colunas)
                      {"OBS", QString("Entregar pela manhã")}};
     for (auto it = colunas.begin(); it != colunas.end(); ++it)
         v[it.key()] = it.value();
-    QStringList marcas;
-    for (const QString &n : v.keys())
-        marcas << ":" + n;
-    Banco::Consulta q(Banco::kConexaoLocal);
-    q.sql({"INSERT INTO PEDIDOS (" + v.keys().join(", ") + ") VALUES (" + marcas.join(", ") +
-           ") RETURNING PEDIDO"});
-    for (auto it = v.begin(); it != v.end(); ++it)
-        q.param(it.key(), it.value());
-    q.abre();
-    const qint64 chave = q.inteiroLongo("PEDIDO");
-    q.fecha();
-    return chave;
+    return AmbienteTeste::valorSql(Banco::kConexaoLocal, AmbienteTeste::insercao("PEDIDOS", v, "PEDIDO"), v)
+        .toLongLong();
 }
 
 void EnvioFixture::item(qint64 pedido, const QString &produto, const QVariantMap &colunas)
@@ -119,20 +109,14 @@ void EnvioFixture::item(qint64 pedido, const QString &produto, const QVariantMap
                      {"TABELA", QString("2")}};
     for (auto it = colunas.begin(); it != colunas.end(); ++it)
         v[it.key()] = it.value();
-    QStringList marcas;
-    for (const QString &n : v.keys())
-        marcas << ":" + n;
-    local("INSERT INTO PEDIDOS_ITENS (" + v.keys().join(", ") + ") VALUES (" + marcas.join(", ") + ")", v);
+    local(AmbienteTeste::insercao("PEDIDOS_ITENS", v), v);
 }
 
 void EnvioFixture::pagamento(qint64 pedido, const QVariantMap &colunas)
 {
     QVariantMap v = colunas;
     v["PEDIDO"] = pedido;
-    QStringList marcas;
-    for (const QString &n : v.keys())
-        marcas << ":" + n;
-    local("INSERT INTO PAGAMENTOS (" + v.keys().join(", ") + ") VALUES (" + marcas.join(", ") + ")", v);
+    local(AmbienteTeste::insercao("PAGAMENTOS", v), v);
 }
 
 QString EnvioFixture::cabecalho(const QString &coluna, qint64 pedido) const

@@ -62,18 +62,8 @@ int PedidoFixture::pedido(const QVariantMap &colunas)
                      {"STATUS", QString("Digitado")}};
     for (auto it = colunas.begin(); it != colunas.end(); ++it)
         v[it.key()] = it.value();
-    QStringList marcas;
-    for (const QString &n : v.keys())
-        marcas << ":" + n;
-    Banco::Consulta q(Banco::kConexaoLocal);
-    q.sql({"INSERT INTO PEDIDOS (" + v.keys().join(", ") + ") VALUES (" + marcas.join(", ") +
-           ") RETURNING PEDIDO"});
-    for (auto it = v.begin(); it != v.end(); ++it)
-        q.param(it.key(), it.value());
-    q.abre();
-    const int chave = q.inteiro("PEDIDO");
-    q.fecha();
-    return chave;
+    return AmbienteTeste::valorSql(Banco::kConexaoLocal, AmbienteTeste::insercao("PEDIDOS", v, "PEDIDO"), v)
+        .toInt();
 }
 
 void PedidoFixture::item(int pedido, int produto, double qtde, double preco)
@@ -96,10 +86,7 @@ void PedidoFixture::pagamento(int pedido, const QVariantMap &colunas)
 {
     QVariantMap v = colunas;
     v["PEDIDO"] = pedido;
-    QStringList marcas;
-    for (const QString &n : v.keys())
-        marcas << ":" + n;
-    executa("INSERT INTO PAGAMENTOS (" + v.keys().join(", ") + ") VALUES (" + marcas.join(", ") + ")", v);
+    executa(AmbienteTeste::insercao("PAGAMENTOS", v), v);
 }
 
 QStringList textos(const Relatorios::ModeloPaginas &paginas, const QString &nome)

@@ -55,12 +55,7 @@ QList<QVariantMap> BaseLocal::linhas(const QString &sql)
 
 void BaseLocal::insere(const QString &tabela, const QVariantMap &valores)
 {
-    QStringList marcas;
-    for (const QString &n : valores.keys())
-        marcas << ":" + n;
-    executa("INSERT INTO " + tabela + " (" + valores.keys().join(", ") + ") VALUES (" + marcas.join(", ") +
-                ")",
-            valores);
+    executa(AmbienteTeste::insercao(tabela, valores), valores);
 }
 
 QDateTime BaseLocal::agora()

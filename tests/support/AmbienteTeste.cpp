@@ -122,6 +122,19 @@ void executaSql(const QString &conexao, const QString &sql, const QVariantMap &p
     q.executa();
 }
 
+QString insercao(const QString &tabela, const QVariantMap &valores, const QString &retorno)
+{
+    QStringList marcas;
+    for (const QString &n : valores.keys())
+        marcas << QLatin1Char(':') + n;
+    QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(tabela, valores.keys().join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+    if (!retorno.isEmpty())
+        sql += QStringLiteral(" RETURNING ") + retorno;
+    return sql;
+}
+
 QVariant valorSql(const QString &conexao, const QString &sql, const QVariantMap &params)
 {
     Banco::Consulta q(conexao);

@@ -48,6 +48,9 @@ QString senhaServidor();
 
 // Runs one statement on a connection with its named values bound.
 void executaSql(const QString &conexao, const QString &sql, const QVariantMap &params = {});
+// "INSERT INTO tabela (keys) VALUES (:keys)", with " RETURNING retorno" when
+// given: the row of a map of column values, for executaSql or valorSql.
+QString insercao(const QString &tabela, const QVariantMap &valores, const QString &retorno = {});
 // The first column of the statement's first row; a null value when none.
 QVariant valorSql(const QString &conexao, const QString &sql, const QVariantMap &params = {});
 
