@@ -5,9 +5,12 @@
 // the wall-clock tail is other processes' time slices). Target: under 2 ms.
 //
 // Then the order form on a delivered local file: a changed order of 1 and of N
-// lines opened until painted, against the same statements (header by key,
-// payment row, item grid) read to their last column by a bare program, and
-// closed unchanged.
+// lines opened, against a bare program running the form's three statements
+// (the list's row by key, the payment row, the item grid) in one transaction
+// as the form does and reading every column of every row; then closed
+// unchanged. The form is timed until it is ready (shown with its grid, totals
+// and first photo) and until its first paint is done. As in the program, the
+// window comes from the one built ahead while the program waited.
 //
 // Then the item work of a new order of N lines: each line typed through the
 // form's add path (look-up, pricing, checks, the three writes, the row read
@@ -17,6 +20,7 @@
 // UPDATEs; the save command's local part and the price refresh's round trips
 // (one SELECT per line against the "server", here the same embedded file);
 // N lines pasted at once against one transaction of N inserts and one header.
+#include "base/Erro.h"
 #include "common/Banco.h"
 #include "common/FirebirdAmbiente.h"
 #include "common/Funcoes_f.h"
@@ -24,6 +28,8 @@
 #include "common/Mensagens.h"
 #include "common/RegrasDistribuidor.h"
 #include "datastore/EsquemaLocal.h"
+#include "ordermgmt/ConsultaPedidos.h"
+#include "ordermgmt/ModeloPedidos.h"
 #include "orders/CalculoPedido.h"
 #include "orders/GravaPedido.h"
 #include "orders/IncAltPedVendas_f.h"
@@ -32,6 +38,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QTemporaryDir>
@@ -100,7 +109,8 @@ void mostra(const char *nome, std::vector<double> &tempos)
                 tempos[tempos.size() / 2], tempos.front(), tempos[tempos.size() * 99 / 100], tempos.back());
 }
 
-// The order list as the form reads it: mode, key and the row by key.
+// The order list as the form reads it: mode, key and the row by key, read as
+// the list reads it.
 class ListaBench : public QWidget, public ListaPedidos {
 public:
     ListaBench() { setObjectName(QString::fromLatin1(kTela)); }
@@ -119,18 +129,11 @@ public:
     void atualizaNaChave(qint64) override {}
     std::optional<QVariantMap> linhaPorChave(qint64 chave) const override
     {
-        Banco::Consulta q(Banco::kConexaoLocal);
-        q.sql({QStringLiteral("SELECT p.*, c.COD_CLIENTE, c.RAZAO AS RazaoCliente"),
-               QStringLiteral("  FROM PEDIDOS p LEFT JOIN CLIENTES c ON c.CLIENTE = p.CLIENTE"),
-               QStringLiteral(" WHERE p.PEDIDO = :P")});
-        q.param(QStringLiteral("P"), chave);
-        q.abre();
-        QVariantMap linha;
-        const QSqlRecord r = q.query().record();
-        for (int i = 0; i < r.count(); ++i)
-            linha.insert(r.fieldName(i), r.value(i));
-        q.fecha();
-        return linha;
+        ModeloPedidos m;
+        m.carrega(Banco::kConexaoLocal, consultaPedidoPorChave(chave));
+        if (m.vazio())
+            return std::nullopt;
+        return m.linha(0);
     }
 };
 
@@ -167,34 +170,45 @@ qint64 criaPedido(const QString &codigo, int linhas)
     return id;
 }
 
-// The same statements as the form, every column read.
+// Runs a statement on the local file and reads every column of every row;
+// returns the number of values read.
+int leTudo(const QString &sql, const QList<QPair<QString, QVariant>> &parametros)
+{
+    QSqlQuery q(QSqlDatabase::database(Banco::kConexaoLocal));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw ErroSistema(q.lastError().text());
+    for (const auto &[nome, valor] : parametros)
+        q.bindValue(QLatin1Char(':') + nome, valor);
+    if (!q.exec())
+        throw ErroSistema(q.lastError().text());
+    const int colunas = q.record().count();
+    int lidos = 0;
+    while (q.next())
+        for (int c = 0; c < colunas; ++c)
+            lidos += q.value(c).isValid() ? 1 : 0;
+    return lidos;
+}
+
+// The form's three statements, every column read, in one transaction.
 double abreNu(qint64 pedido)
 {
     QElapsedTimer r;
     r.start();
-    ListaBench lista;
-    lista.pedido = pedido;
-    const auto linha = lista.linhaPorChave(pedido);
-    int lidos = int(linha->size());
-    for (const QString &sql : {QStringLiteral("SELECT p.* FROM PAGAMENTOS p WHERE p.PEDIDO = :P"),
-                               QStringLiteral("SELECT PRODUTO, QTDE, PRECO, PRECO_LIQUIDO FROM PEDIDOS_ITENS "
-                                              "WHERE PEDIDO = :P ORDER BY PEDIDO_ITEM")}) {
-        Banco::Consulta q(Banco::kConexaoLocal);
-        q.sql({sql});
-        q.param(QStringLiteral("P"), pedido);
-        q.abre();
-        const int colunas = q.query().record().count();
-        for (; !q.eof(); q.proximo())
-            for (int c = 0; c < colunas; ++c)
-                lidos += q.query().value(c).isValid() ? 1 : 0;
-        q.fecha();
-    }
+    Banco::Transacao leitura(Banco::kConexaoLocal);
+    leitura.inicia();
+    const ConsultaLista cabecalho = consultaPedidoPorChave(pedido);
+    int lidos = leTudo(cabecalho.texto(), cabecalho.parametros);
+    lidos += leTudo(sqlPagamentoDoPedido().join(QLatin1Char('\n')), {{QStringLiteral("PEDIDO"), pedido}});
+    lidos += leTudo(ItensPedido::sqlDoPedido().join(QLatin1Char('\n')), {{QStringLiteral("Pedido"), pedido}});
+    leitura.desfaz();
     const double ms = double(r.nsecsElapsed()) / 1e6;
     return lidos > 0 ? ms : -ms;
 }
 
 struct Tempos {
-    double abre = 0;
+    double pronto = 0;  // shown with its grid, totals and first photo
+    double pintado = 0; // and its first paint done
     double fecha = 0;
 };
 
@@ -203,14 +217,19 @@ Tempos abreForm(qint64 pedido)
     ListaBench lista;
     lista.pedido = pedido;
     lista.show();
+    // What the program does while it waits for the user's key.
+    TIncAltPedVendas::preparaReserva(nullptr);
     QElapsedTimer r;
     r.start();
-    auto *form = new TIncAltPedVendas;
+    TIncAltPedVendas *form = TIncAltPedVendas::cria(nullptr);
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->show();
-    QApplication::processEvents(); // painted
     Tempos t;
-    t.abre = double(r.nsecsElapsed()) / 1e6;
+    t.pronto = double(r.nsecsElapsed()) / 1e6;
+    QApplication::processEvents();
+    t.pintado = double(r.nsecsElapsed()) / 1e6;
+    if (form->itens().rowCount() == 0)
+        std::fprintf(stderr, "bench_pedido: the order opened without its items\n");
     r.restart();
     form->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -268,22 +287,23 @@ int benchFormulario(int n)
     std::printf("order form, changed order opened until painted and closed unchanged (%d runs, medians):\n",
                 rodadas);
     for (const qint64 pedido : {um, muitos}) {
-        std::vector<double> nu, abre, fecha;
+        std::vector<double> nu, pronto, pintado, fecha;
         abreForm(pedido); // warm-up
         const qint64 antes = versaoLinhas(pedido);
         for (int r = 0; r < rodadas; ++r) { // interleaved, so both see the same machine load
             nu.push_back(abreNu(pedido));
             const Tempos t = abreForm(pedido);
-            abre.push_back(t.abre);
+            pronto.push_back(t.pronto);
+            pintado.push_back(t.pintado);
             fecha.push_back(t.fecha);
         }
         const bool semEscrita = versaoLinhas(pedido) == antes;
-        const double mNu = mediana(nu), mAbre = mediana(abre);
-        std::printf(
-            "  %4d lines: bare statements %.2f ms, form open %.2f ms (ratio %.2f, form's own work %.2f ms),"
-            " close %.2f ms, rows written on close: %s\n",
-            pedido == um ? 1 : n, mNu, mAbre, mAbre / mNu, mAbre - mNu, mediana(fecha),
-            semEscrita ? "none" : "some");
+        const double mNu = mediana(nu), mPronto = mediana(pronto), mPintado = mediana(pintado);
+        std::printf("  %4d lines: bare statements %.2f ms; form ready %.2f ms (ratio %.2f, form's own work"
+                    " %.2f ms), painted %.2f ms (ratio %.2f, own work %.2f ms); close %.2f ms, rows written"
+                    " on close: %s\n",
+                    pedido == um ? 1 : n, mNu, mPronto, mPronto / mNu, mPronto - mNu, mPintado,
+                    mPintado / mNu, mPintado - mNu, mediana(fecha), semEscrita ? "none" : "some");
     }
     g.encerraConexoes();
     return 0;

@@ -297,10 +297,22 @@ QVariant Consulta::campo(const QString &nome) const
 {
     if (eof())
         throw ErroSistema(QStringLiteral("Não há registro para ler o campo %1.").arg(nome));
+    return m_query.value(coluna(nome));
+}
+
+int Consulta::coluna(const QString &nome) const
+{
     const int indice = m_indices.value(nome.toUpper(), -1);
     if (indice < 0)
         throw ErroSistema(QStringLiteral("Campo não encontrado: %1").arg(nome));
-    return m_query.value(indice);
+    return indice;
+}
+
+QVariant Consulta::valor(int coluna) const
+{
+    if (eof())
+        throw ErroSistema(QStringLiteral("Não há registro para ler o campo %1.").arg(coluna + 1));
+    return m_query.value(coluna);
 }
 
 bool Consulta::campoNulo(const QString &nome) const

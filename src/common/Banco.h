@@ -88,6 +88,12 @@ public:
     QDate data(const QString &nome) const { return comoData(campo(nome)); }
     QString textoBlob(const QString &nome) const { return comoTextoBlob(campo(nome)); }
 
+    // For loops over many rows: the position of a column of the open result,
+    // looked up once (throws when there is no such column), then its value on
+    // the current row.
+    int coluna(const QString &nome) const;
+    QVariant valor(int coluna) const;
+
     QSqlQuery &query() { return m_query; }
 
 private:

@@ -15,6 +15,13 @@ QDateTime meiaNoite(const QDate &data)
 
 } // namespace
 
+QStringList sqlPagamentoDoPedido()
+{
+    return {QStringLiteral("SELECT p.*, tp.DESCRICAO"), QStringLiteral("  FROM PAGAMENTOS p"),
+            QStringLiteral("  LEFT JOIN TIPOS_PGTO tp"), QStringLiteral("    ON p.TIPO_PGTO = tp.TIPO_PGTO"),
+            QStringLiteral(" WHERE p.PEDIDO = :PEDIDO")};
+}
+
 GravaPedido::GravaPedido(QString conexao, const QString &empresaNome)
     : m_conexao(std::move(conexao))
     , m_segundaTrilha(RegrasDistribuidor::de(empresaNome, QString()).prazosSegundaTrilha)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <array>
@@ -47,6 +48,10 @@ struct PagamentoPedido {
     std::array<int, 20> prazos{};
     std::array<int, 20> prazosOS{};
 };
+
+// The order's payment row with its payment type's description (parameter
+// :PEDIDO), as the order form reads it.
+QStringList sqlPagamentoDoPedido();
 
 // Writes an order's header row and its payment row in one local transaction:
 // either both (and whatever the item step wrote) are stored, or nothing is.

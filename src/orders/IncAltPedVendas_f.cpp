@@ -163,6 +163,38 @@ public:
     }
 };
 
+// The reads of an opening in one transaction: header, payment row and items
+// come from the same moment whatever another copy of the program saves
+// meanwhile, and the local file ends one transaction instead of one per
+// statement. A transaction a caller already holds is left to it; the reads
+// write nothing, so the own one is rolled back.
+class LeituraUnica {
+public:
+    LeituraUnica()
+        : m_transacao(Banco::kConexaoLocal)
+    {
+        if (m_transacao.ativa())
+            return;
+        try {
+            m_transacao.inicia();
+            m_propria = true;
+        } catch (const ErroSistema &) {
+            // each statement then runs on its own, as without this
+        }
+    }
+    ~LeituraUnica()
+    {
+        if (m_propria)
+            m_transacao.desfaz();
+    }
+    LeituraUnica(const LeituraUnica &) = delete;
+    LeituraUnica &operator=(const LeituraUnica &) = delete;
+
+private:
+    Banco::Transacao m_transacao;
+    bool m_propria = false;
+};
+
 int inteiroDe(const QLineEdit *e)
 {
     return e->text().trimmed().toInt();
@@ -188,6 +220,7 @@ TIncAltPedVendas::TIncAltPedVendas(QWidget *dono)
 {
     setObjectName(QString::fromLatin1(kTela));
     montaTela();
+    aplicaConfiguracao();
     ligaSinais();
     m_gravacao = new QTimer(this);
     m_gravacao->setSingleShot(true);
@@ -203,6 +236,79 @@ TIncAltPedVendas::~TIncAltPedVendas()
     encerraNoFimDoPrograma();
 }
 
+namespace {
+QPointer<TIncAltPedVendas> &reserva()
+{
+    static QPointer<TIncAltPedVendas> janela;
+    return janela;
+}
+
+// The next window is built once the program has been waiting this long after
+// the last one was opened: the one just opened is painted first, and a burst
+// of openings builds one window at its end.
+constexpr int kEsperaReserva = 700;
+
+class PreparacaoReserva : public QTimer {
+public:
+    explicit PreparacaoReserva(QObject *pai)
+        : QTimer(pai)
+    {
+        setSingleShot(true);
+        connect(this, &QTimer::timeout, this, [this] {
+            if (m_semDono || m_dono)
+                TIncAltPedVendas::preparaReserva(m_dono.data());
+        });
+    }
+    void agenda(QWidget *dono)
+    {
+        m_dono = dono;
+        m_semDono = dono == nullptr;
+        start(kEsperaReserva);
+    }
+
+private:
+    QPointer<QWidget> m_dono;
+    bool m_semDono = false;
+};
+
+void agendaReserva(QWidget *dono)
+{
+    static QPointer<PreparacaoReserva> preparacao;
+    if (!preparacao)
+        preparacao = new PreparacaoReserva(qApp);
+    preparacao->agenda(dono);
+}
+} // namespace
+
+void TIncAltPedVendas::preparaReserva(QWidget *dono)
+{
+    QPointer<TIncAltPedVendas> &guardada = reserva();
+    if (guardada && guardada->parentWidget() == dono)
+        return;
+    delete guardada.data();
+    auto *janela = new TIncAltPedVendas(dono);
+    janela->setObjectName(QString::fromLatin1(kReserva));
+    // Styles and sizes worked out now rather than when it is shown.
+    janela->ensurePolished();
+    janela->layout()->activate();
+    guardada = janela;
+}
+
+TIncAltPedVendas *TIncAltPedVendas::cria(QWidget *dono)
+{
+    QPointer<TIncAltPedVendas> &guardada = reserva();
+    TIncAltPedVendas *janela = nullptr;
+    if (guardada && guardada->parentWidget() == dono) {
+        janela = guardada.data();
+        guardada.clear();
+        janela->setObjectName(QString::fromLatin1(kTela));
+    } else {
+        janela = new TIncAltPedVendas(dono);
+    }
+    agendaReserva(dono);
+    return janela;
+}
+
 void TIncAltPedVendas::defineIntervaloGravacaoAutomatica(int ms)
 {
     m_gravacao->setInterval(ms);
@@ -212,11 +318,7 @@ void TIncAltPedVendas::defineIntervaloGravacaoAutomatica(int ms)
 
 void TIncAltPedVendas::montaTela()
 {
-    const auto &g = Globais::instancia();
     setWindowTitle(QStringLiteral("Inclui Pedido"));
-    QPalette paleta = palette();
-    paleta.setColor(QPalette::Window, g.xCorFormulario);
-    setPalette(paleta);
     setAutoFillBackground(true);
 
     edCodigo = edit("edCodigo", 10);
@@ -354,6 +456,10 @@ void TIncAltPedVendas::montaTela()
         c->addWidget(pJuridica, i / 3 + 1, 0, 1, 6);
         c->addWidget(pFisica, i / 3 + 2, 0, 1, 6);
     }
+    // Closed until an order with a new customer opens: most have none, and
+    // closing it later touches every field in it.
+    sbCliente->setEnabled(false);
+    sbCliente->hide();
 
     // Payment
     chbAVista = nomeado(new QCheckBox(QStringLiteral("À Vista")), "chbAVista");
@@ -397,13 +503,6 @@ void TIncAltPedVendas::montaTela()
         edPrazo[n]->setValidator(new QRegularExpressionValidator(teclasPrazo, edPrazo[n]));
         edPrazoOS[n]->setValidator(new QRegularExpressionValidator(teclasPrazo, edPrazoOS[n]));
     }
-    const auto regras = RegrasDistribuidor::de(g.xEmpresaNome, g.xSiglaEmpresa);
-    if (!regras.parcelasEditaveis) {
-        edNParcelas->setEnabled(false);
-        EdNParcelasOS->setEnabled(false);
-        edPrazo[0]->setEnabled(false);
-        edPrazoOS[0]->setEnabled(false);
-    }
 
     // Items
     edProInicial = edit("edProInicial", 10);
@@ -446,14 +545,6 @@ void TIncAltPedVendas::montaTela()
     cdGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int c = 0; c < ModeloItens::NColunas; ++c)
         cdGrid1->setColumnWidth(c, ModeloItens::kColunas[c].largura);
-    {
-        QPalette p = cdGrid1->palette();
-        p.setColor(QPalette::Button, g.xCorGrade);
-        cdGrid1->horizontalHeader()->setPalette(p);
-        cdGrid1->horizontalHeader()->setStyleSheet(
-            QStringLiteral("QHeaderView::section { color: white; font-weight: bold; background: %1 }")
-                .arg(g.xCorGrade.name()));
-    }
     cdGrid1->installEventFilter(this);
     lbQtde = nomeado(new QLabel(QStringLiteral("0")), "lbQtde");
     lbDisponivel = nomeado(new QLabel, "lbDisponivel");
@@ -531,9 +622,9 @@ void TIncAltPedVendas::montaTela()
 
     StatusBar1 = nomeado(new QStatusBar, "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
-    auto *usuario = new QLabel(g.xUsuarioAcesso);
-    usuario->setContentsMargins(8, 1, 0, 0);
-    StatusBar1->addWidget(usuario);
+    lbUsuario = nomeado(new QLabel, "lbUsuario");
+    lbUsuario->setContentsMargins(8, 1, 0, 0);
+    StatusBar1->addWidget(lbUsuario);
     lbPainel1 = nomeado(new QLabel, "lbPainel1");
     StatusBar1->addWidget(lbPainel1, 1);
 
@@ -549,6 +640,34 @@ void TIncAltPedVendas::montaTela()
     raiz->addLayout(comandos);
     raiz->addWidget(StatusBar1);
     move(0, 0);
+}
+
+// What the settings decide, applied when the window is built and checked
+// again when an order opens: a window built ahead may wait through a
+// registration that changes the distributor, its colours or the user.
+void TIncAltPedVendas::aplicaConfiguracao()
+{
+    const auto &g = Globais::instancia();
+    if (palette().color(QPalette::Window) != g.xCorFormulario) {
+        QPalette paleta = palette();
+        paleta.setColor(QPalette::Window, g.xCorFormulario);
+        setPalette(paleta);
+    }
+    QHeaderView *titulos = cdGrid1->horizontalHeader();
+    const QString estiloTitulos =
+        QStringLiteral("QHeaderView::section { color: white; font-weight: bold; background: %1 }")
+            .arg(g.xCorGrade.name());
+    if (titulos->styleSheet() != estiloTitulos) {
+        QPalette p = cdGrid1->palette();
+        p.setColor(QPalette::Button, g.xCorGrade);
+        titulos->setPalette(p);
+        titulos->setStyleSheet(estiloTitulos);
+    }
+    const bool editaveis = RegrasDistribuidor::de(g.xEmpresaNome, g.xSiglaEmpresa).parcelasEditaveis;
+    for (QWidget *w : {static_cast<QWidget *>(edNParcelas), static_cast<QWidget *>(EdNParcelasOS),
+                       static_cast<QWidget *>(edPrazo[0]), static_cast<QWidget *>(edPrazoOS[0])})
+        w->setEnabled(editaveis);
+    lbUsuario->setText(g.xUsuarioAcesso);
 }
 
 void TIncAltPedVendas::ligaSinais()
@@ -743,6 +862,7 @@ void TIncAltPedVendas::showEvent(QShowEvent *evento)
 void TIncAltPedVendas::abrePedido()
 {
     const auto &g = Globais::instancia();
+    aplicaConfiguracao();
     xOnClose = false;
     m_carregando = true;
     chbCotacao->hide();
@@ -758,10 +878,13 @@ void TIncAltPedVendas::abrePedido()
     abertura.campo = kCampo;
     abertura.campoId = kCampoId;
     std::optional<QVariantMap> linha;
+    std::optional<LeituraUnica> leitura;
     if (auto *lista = tela<ListaPedidos>()) {
         abertura = lista->abertura();
-        if (abertura.incAlt == QLatin1String("Alt"))
+        if (abertura.incAlt == QLatin1String("Alt")) {
+            leitura.emplace();
             linha = lista->linhaPorChave(abertura.codigoId);
+        }
     }
     IncAlt = abertura.incAlt;
     Tabela = abertura.tabela;
@@ -791,6 +914,7 @@ void TIncAltPedVendas::abrePedido()
     } catch (const ErroSistema &e) {
         Mensagens::erro(e.mensagem());
     }
+    leitura.reset();
     m_carregando = false;
     btIncluiPedido->setEnabled(false);
     lbCtrlS->setEnabled(false);
@@ -909,9 +1033,7 @@ void TIncAltPedVendas::abreAlteracao(const QVariantMap &linha)
     xTagAVISTA = false;
 
     auto &qr = *Globais::instancia().qrLocal;
-    qr.sql({QStringLiteral("SELECT p.*, tp.DESCRICAO"), QStringLiteral("  FROM PAGAMENTOS p"),
-            QStringLiteral("  LEFT JOIN TIPOS_PGTO tp"), QStringLiteral("    ON p.TIPO_PGTO = tp.TIPO_PGTO"),
-            QStringLiteral(" WHERE p.PEDIDO = :PEDIDO")});
+    qr.sql(sqlPagamentoDoPedido());
     qr.param(QStringLiteral("PEDIDO"), CodigoID);
     qr.abre();
     if (!qr.eof()) {
@@ -2339,6 +2461,11 @@ void TIncAltPedVendas::atualizaLista()
 
 void TIncAltPedVendas::closeEvent(QCloseEvent *evento)
 {
+    // A window never shown (the one built ahead) holds no order.
+    if (!m_abriu) {
+        evento->accept();
+        return;
+    }
     if (m_recalculando) {
         evento->ignore();
         return;

@@ -35,6 +35,16 @@ public:
     explicit TIncAltPedVendas(QWidget *dono = nullptr);
     ~TIncAltPedVendas() override;
 
+    // The window the screens' registry opens: the one built ahead for that
+    // owner when there is one, else a new one. Either way another is then
+    // built for the owner while the program waits for the user, so the next
+    // order opens without building its controls first.
+    static TIncAltPedVendas *cria(QWidget *dono);
+    // Builds the window kept ahead for the owner now (what the wait does).
+    static void preparaReserva(QWidget *dono);
+    // Name of the window kept ahead: never taken for an open order form.
+    static constexpr const char *kReserva = "IncAltPedVendasReserva";
+
     // EntradaPedido
     QString codigoFaturamento() const override;
     void focaCodigoFaturamento() override;
@@ -171,6 +181,7 @@ protected:
 
 private:
     void montaTela();
+    void aplicaConfiguracao();
     void ligaSinais();
     void abrePedido();
     void abreInclusao();
@@ -251,6 +262,7 @@ private:
     QLabel *lbDesconto = nullptr;
     QLabel *lbPrazo = nullptr;
     QLabel *lbPainel1 = nullptr;
+    QLabel *lbUsuario = nullptr;
     QLineEdit *edNParcelas = nullptr;
     QLineEdit *EdNParcelasOS = nullptr;
     std::array<QLineEdit *, 20> edPrazo{};

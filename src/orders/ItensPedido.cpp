@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <array>
+
 namespace {
 
 using CalculoPedido::kColunasDesconto;
@@ -38,49 +40,108 @@ const QStringList &linhasItens()
     return linhas;
 }
 
-// The columns of PEDIDOS_ITENS itself (the SELECT and the insert's RETURNING).
-void leColunasItem(const Banco::Consulta &q, LinhaPedido &i)
+// Positions of the item columns in an open result, looked up once per result
+// rather than by name on every row.
+struct PosicoesItem {
+    // juntaProduto: the result also holds what the item statement joins.
+    PosicoesItem(const Banco::Consulta &q, bool juntaProduto);
+
+    int pedidoItem, pedido, pedidoSrv, pedidoItemSrv, produto, preco, precoLiquido, qtde;
+    std::array<int, 7> nf{}, os{}, maximo{};
+    int descontoAvista, promocao, tabela, unidade, ipi, precoNF, qtdeNF, precoOS, qtdeOS, embalagem;
+
+    bool comProduto;
+    std::array<int, 7> descontoProduto{};
+    int nomeImagem = -1, prProduto = -1, codProduto = -1, descProduto = -1, peso = -1, linha = -1,
+        estcon = -1, prPreco = -1, prPromocao = -1;
+};
+
+PosicoesItem::PosicoesItem(const Banco::Consulta &q, bool juntaProduto)
+    : pedidoItem(q.coluna(QStringLiteral("PEDIDO_ITEM")))
+    , pedido(q.coluna(QStringLiteral("PEDIDO")))
+    , pedidoSrv(q.coluna(QStringLiteral("PEDIDO_SRV")))
+    , pedidoItemSrv(q.coluna(QStringLiteral("PEDIDO_ITEM_SRV")))
+    , produto(q.coluna(QStringLiteral("PRODUTO")))
+    , preco(q.coluna(QStringLiteral("PRECO")))
+    , precoLiquido(q.coluna(QStringLiteral("PRECO_LIQUIDO")))
+    , qtde(q.coluna(QStringLiteral("QTDE")))
+    , descontoAvista(q.coluna(QStringLiteral("DESCONTO_AVISTA")))
+    , promocao(q.coluna(QStringLiteral("PROMOCAO")))
+    , tabela(q.coluna(QStringLiteral("TABELA")))
+    , unidade(q.coluna(QStringLiteral("UNIDADE")))
+    , ipi(q.coluna(QStringLiteral("IPI")))
+    , precoNF(q.coluna(QStringLiteral("PRECONF")))
+    , qtdeNF(q.coluna(QStringLiteral("QTDENF")))
+    , precoOS(q.coluna(QStringLiteral("PRECOOS")))
+    , qtdeOS(q.coluna(QStringLiteral("QTDEOS")))
+    , embalagem(q.coluna(QStringLiteral("EMBALAGEM")))
+    , comProduto(juntaProduto)
 {
-    i.pedidoItem = q.inteiroLongo(QStringLiteral("PEDIDO_ITEM"));
-    i.pedido = q.inteiroLongo(QStringLiteral("PEDIDO"));
-    i.pedidoSrv = q.inteiroLongo(QStringLiteral("PEDIDO_SRV"));
-    i.pedidoItemSrv = q.inteiroLongo(QStringLiteral("PEDIDO_ITEM_SRV"));
-    i.produto = q.inteiro(QStringLiteral("PRODUTO"));
-    i.preco = q.numero(QStringLiteral("PRECO"));
-    i.precoLiquido = q.numero(QStringLiteral("PRECO_LIQUIDO"));
-    i.qtde = q.numero(QStringLiteral("QTDE"));
     for (size_t p = 0; p < 7; ++p) {
-        i.descontos.nf[p] = q.numero(QString::fromLatin1(kColunasDesconto[p].nf));
-        i.descontos.os[p] = q.numero(QString::fromLatin1(kColunasDesconto[p].os));
-        i.maximos[p] = q.numero(QString::fromLatin1(kColunasDesconto[p].maximo));
+        nf[p] = q.coluna(QString::fromLatin1(kColunasDesconto[p].nf));
+        os[p] = q.coluna(QString::fromLatin1(kColunasDesconto[p].os));
+        maximo[p] = q.coluna(QString::fromLatin1(kColunasDesconto[p].maximo));
     }
-    i.descontoAvista = q.texto(QStringLiteral("DESCONTO_AVISTA"));
-    i.promocao = q.texto(QStringLiteral("PROMOCAO"));
-    i.tabela = q.texto(QStringLiteral("TABELA")).trimmed();
-    i.unidade = q.texto(QStringLiteral("UNIDADE"));
-    i.ipi = q.numero(QStringLiteral("IPI"));
-    i.precoNF = q.numero(QStringLiteral("PRECONF"));
-    i.qtdeNF = q.numero(QStringLiteral("QTDENF"));
-    i.precoOS = q.numero(QStringLiteral("PRECOOS"));
-    i.qtdeOS = q.numero(QStringLiteral("QTDEOS"));
-    i.embalagem = q.numero(QStringLiteral("EMBALAGEM"));
+    if (!comProduto)
+        return;
+    for (size_t p = 0; p < 7; ++p)
+        descontoProduto[p] = q.coluna(QStringLiteral("DESCONTOPRO0%1").arg(p + 1));
+    nomeImagem = q.coluna(QStringLiteral("PR_NOME_IMAGEM"));
+    prProduto = q.coluna(QStringLiteral("PR_PRODUTO"));
+    codProduto = q.coluna(QStringLiteral("COD_PRODUTO"));
+    descProduto = q.coluna(QStringLiteral("DESCPRODUTO"));
+    peso = q.coluna(QStringLiteral("PESO"));
+    linha = q.coluna(QStringLiteral("LINHA"));
+    estcon = q.coluna(QStringLiteral("ESTCON"));
+    prPreco = q.coluna(QStringLiteral("PR_PRECO"));
+    prPromocao = q.coluna(QStringLiteral("PR_PRECO3"));
 }
 
-LinhaPedido leLinha(const Banco::Consulta &q)
+// The columns of PEDIDOS_ITENS itself (the SELECT and the insert's RETURNING).
+void leColunasItem(const Banco::Consulta &q, const PosicoesItem &c, LinhaPedido &i)
 {
+    using Banco::comoInteiro, Banco::comoInteiroLongo, Banco::comoNumero, Banco::comoTexto;
+    i.pedidoItem = comoInteiroLongo(q.valor(c.pedidoItem));
+    i.pedido = comoInteiroLongo(q.valor(c.pedido));
+    i.pedidoSrv = comoInteiroLongo(q.valor(c.pedidoSrv));
+    i.pedidoItemSrv = comoInteiroLongo(q.valor(c.pedidoItemSrv));
+    i.produto = comoInteiro(q.valor(c.produto));
+    i.preco = comoNumero(q.valor(c.preco));
+    i.precoLiquido = comoNumero(q.valor(c.precoLiquido));
+    i.qtde = comoNumero(q.valor(c.qtde));
+    for (size_t p = 0; p < 7; ++p) {
+        i.descontos.nf[p] = comoNumero(q.valor(c.nf[p]));
+        i.descontos.os[p] = comoNumero(q.valor(c.os[p]));
+        i.maximos[p] = comoNumero(q.valor(c.maximo[p]));
+    }
+    i.descontoAvista = comoTexto(q.valor(c.descontoAvista));
+    i.promocao = comoTexto(q.valor(c.promocao));
+    i.tabela = comoTexto(q.valor(c.tabela)).trimmed();
+    i.unidade = comoTexto(q.valor(c.unidade));
+    i.ipi = comoNumero(q.valor(c.ipi));
+    i.precoNF = comoNumero(q.valor(c.precoNF));
+    i.qtdeNF = comoNumero(q.valor(c.qtdeNF));
+    i.precoOS = comoNumero(q.valor(c.precoOS));
+    i.qtdeOS = comoNumero(q.valor(c.qtdeOS));
+    i.embalagem = comoNumero(q.valor(c.embalagem));
+}
+
+LinhaPedido leLinha(const Banco::Consulta &q, const PosicoesItem &c)
+{
+    using Banco::comoInteiro, Banco::comoNumero, Banco::comoTexto;
     LinhaPedido i;
-    leColunasItem(q, i);
+    leColunasItem(q, c, i);
     for (size_t p = 0; p < 7; ++p)
-        i.descontosProduto[p] = q.numero(QStringLiteral("DESCONTOPRO0%1").arg(p + 1));
-    i.nomeImagem = q.texto(QStringLiteral("PR_NOME_IMAGEM"));
-    i.produtoExiste = !q.campoNulo(QStringLiteral("PR_PRODUTO"));
-    i.codProduto = q.texto(QStringLiteral("COD_PRODUTO"));
-    i.descProduto = q.texto(QStringLiteral("DESCPRODUTO"));
-    i.peso = q.numero(QStringLiteral("PESO"));
-    i.linha = q.inteiro(QStringLiteral("LINHA"));
-    i.estcon = q.texto(QStringLiteral("ESTCON"));
-    i.prPreco = q.numero(QStringLiteral("PR_PRECO"));
-    i.prPromocao = q.numero(QStringLiteral("PR_PRECO3"));
+        i.descontosProduto[p] = comoNumero(q.valor(c.descontoProduto[p]));
+    i.nomeImagem = comoTexto(q.valor(c.nomeImagem));
+    i.produtoExiste = !q.valor(c.prProduto).isNull();
+    i.codProduto = comoTexto(q.valor(c.codProduto));
+    i.descProduto = comoTexto(q.valor(c.descProduto));
+    i.peso = comoNumero(q.valor(c.peso));
+    i.linha = comoInteiro(q.valor(c.linha));
+    i.estcon = comoTexto(q.valor(c.estcon));
+    i.prPreco = comoNumero(q.valor(c.prPreco));
+    i.prPromocao = comoNumero(q.valor(c.prPromocao));
     return i;
 }
 
@@ -132,17 +193,25 @@ void LinhaPedido::aplica(const CalculoPedido::PrecoItem &p)
 
 namespace ItensPedido {
 
+QStringList sqlDoPedido()
+{
+    QStringList linhas = linhasItens();
+    linhas << QStringLiteral(" WHERE  pedi.Pedido = :Pedido") << QStringLiteral(" ORDER BY pedi.PEDIDO_ITEM");
+    return linhas;
+}
+
 QList<LinhaPedido> le(qint64 pedido)
 {
     Banco::Consulta q(Banco::kConexaoLocal);
-    QStringList linhas = linhasItens();
-    linhas << QStringLiteral(" WHERE  pedi.Pedido = :Pedido") << QStringLiteral(" ORDER BY pedi.PEDIDO_ITEM");
-    q.sql(linhas);
+    q.sql(sqlDoPedido());
     q.param(QStringLiteral("Pedido"), pedido);
     q.abre();
     QList<LinhaPedido> itens;
-    for (; !q.eof(); q.proximo())
-        itens.append(leLinha(q));
+    if (!q.eof()) {
+        const PosicoesItem colunas(q, true);
+        for (; !q.eof(); q.proximo())
+            itens.append(leLinha(q, colunas));
+    }
     q.fecha();
     return itens;
 }
@@ -157,7 +226,7 @@ std::optional<LinhaPedido> leItem(qint64 pedidoItem)
     q.abre();
     std::optional<LinhaPedido> item;
     if (!q.eof())
-        item = leLinha(q);
+        item = leLinha(q, PosicoesItem(q, true));
     q.fecha();
     return item;
 }
@@ -209,7 +278,7 @@ LinhaPedido insere(const LinhaPedido &item)
     }
     q.abre();
     LinhaPedido gravado = item;
-    leColunasItem(q, gravado);
+    leColunasItem(q, PosicoesItem(q, false), gravado);
     q.fecha();
     return gravado;
 }

@@ -60,6 +60,8 @@ namespace ItensPedido {
 
 // The order's items in the order they were typed.
 QList<LinhaPedido> le(qint64 pedido);
+// The statement le() runs (parameter :Pedido).
+QStringList sqlDoPedido();
 // One item by its key; nullopt when it is not there.
 std::optional<LinhaPedido> leItem(qint64 pedidoItem);
 

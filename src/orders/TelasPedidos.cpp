@@ -6,5 +6,5 @@
 void registraTelasPedidos()
 {
     registraFormulario(QStringLiteral("IncAltPedVendas"),
-                       [](QWidget *dono) -> QWidget * { return new TIncAltPedVendas(dono); });
+                       [](QWidget *dono) -> QWidget * { return TIncAltPedVendas::cria(dono); });
 }

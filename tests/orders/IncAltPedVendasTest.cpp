@@ -5,11 +5,14 @@
 #include "common/Banco.h"
 #include "common/Globais.h"
 #include "common/Mensagens.h"
+#include "shell/Formularios.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -424,6 +427,102 @@ TEST_F(PedidoTela, RgLimitadoAoTamanhoDaColuna)
 {
     Tela t(lista);
     EXPECT_EQ(t.filho<QLineEdit>("edRG")->maxLength(), 19);
+}
+
+// The registry's window is built ahead while the program waits. Until it is
+// taken it is no open form and closing it closes no order; the order it then
+// shows follows the settings of that moment, not those it was built under, and
+// each opening gets a window of its own.
+TEST_F(PedidoTela, JanelaConstruidaAntesDeAbrirUmPedido)
+{
+    auto &g = Globais::instancia();
+    const QString usuarioAntes = g.xUsuarioAcesso;
+    const QColor corAntes = g.xCorFormulario;
+    const qint64 comClienteNovo = pedidoGravado("21", "Digitado");
+    const qint64 semClienteNovo = pedidoGravado("22", "Digitado");
+    f.executa("UPDATE PEDIDOS SET CN = 'T', CN_RAZAO = 'OFICINA NOVA' WHERE PEDIDO = :P",
+              {{"P", comClienteNovo}});
+    // On terms, where the distributor decides whether instalments are typed.
+    f.executa("UPDATE PEDIDOS SET AVISTA = 'F' WHERE PEDIDO IN (:A, :B)",
+              {{"A", comClienteNovo}, {"B", semClienteNovo}});
+    const auto reserva = [] { return formularioAberto(QString::fromLatin1(TIncAltPedVendas::kReserva)); };
+
+    TIncAltPedVendas::preparaReserva(nullptr);
+    QPointer<QWidget> construida = reserva();
+    ASSERT_TRUE(construida);
+    EXPECT_FALSE(FormularioAberto("IncAltPedVendas"));
+    EXPECT_EQ(tela<EntradaPedido>(), nullptr);
+    lista.alt = 1;
+    construida->close();
+    EXPECT_EQ(lista.alt, 1);
+    EXPECT_TRUE(gravador.registros().isEmpty());
+
+    struct Caso {
+        qint64 pedido;
+        const char *empresa;
+        const char *usuario;
+        QColor cor;
+        const char *codigo;
+        bool parcelasEditaveis;
+        bool clienteNovo;
+    };
+    for (const Caso &caso : {Caso{comClienteNovo, "TORVEL", "MARIA", QColor(10, 20, 30), "21", true, true},
+                             Caso{semClienteNovo, "ZELTA", "JOSE", QColor(40, 50, 60), "22", false, false}}) {
+        SCOPED_TRACE(caso.codigo);
+        if (caso.pedido == semClienteNovo) { // built by the wait after the last opening
+            ASSERT_TRUE(espera([&] { return reserva() != nullptr; }, 5000));
+        }
+        construida = reserva();
+        g.xEmpresaNome = QString::fromLatin1(caso.empresa);
+        g.xUsuarioAcesso = QString::fromLatin1(caso.usuario);
+        g.xCorFormulario = caso.cor;
+        abreAlteracao(caso.pedido);
+        QPointer<TIncAltPedVendas> form = TIncAltPedVendas::cria(nullptr);
+        EXPECT_EQ(form.data(), construida.data());
+        EXPECT_EQ(reserva(), nullptr);
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+        EXPECT_EQ(tela<EntradaPedido>(), form.data());
+        const auto filho = [&](const char *nome) { return form->findChild<QWidget *>(nome); };
+        EXPECT_EQ(qobject_cast<QLineEdit *>(filho("edCodigo"))->text(), caso.codigo);
+        EXPECT_EQ(form->Item, 1);
+        EXPECT_EQ(qobject_cast<QPlainTextEdit *>(filho("mmObservacao"))->toPlainText(), "obs antiga");
+        EXPECT_EQ(filho("edPrazo1")->isEnabled(), caso.parcelasEditaveis);
+        EXPECT_EQ(filho("edNParcelas")->isEnabled(), caso.parcelasEditaveis);
+        EXPECT_EQ(qobject_cast<QLabel *>(filho("lbUsuario"))->text(), caso.usuario);
+        EXPECT_EQ(form->palette().color(QPalette::Window), caso.cor);
+        EXPECT_EQ(filho("sbCliente")->isVisible(), caso.clienteNovo);
+        EXPECT_EQ(qobject_cast<QLineEdit *>(filho("edRazao"))->text(),
+                  caso.clienteNovo ? "OFICINA NOVA" : "");
+        // The reads ran in a transaction of their own, ended before the user types.
+        EXPECT_FALSE(Banco::transacaoAtiva(Banco::kConexaoLocal));
+        EXPECT_TRUE(form->close());
+        liberaFechados();
+        EXPECT_FALSE(form);
+    }
+    EXPECT_TRUE(gravador.registros().isEmpty());
+    g.xUsuarioAcesso = usuarioAntes;
+    g.xCorFormulario = corAntes;
+    delete reserva();
+}
+
+// A caller's transaction is left to it: the opening neither commits nor
+// rolls it back.
+TEST_F(PedidoTela, AberturaDeixaATransacaoDeQuemChama)
+{
+    const qint64 id = pedidoGravado("23", "Digitado");
+    Banco::Transacao t(Banco::kConexaoLocal);
+    t.inicia();
+    f.executa("UPDATE PEDIDOS SET OBS = 'ainda na transacao' WHERE PEDIDO = :P", {{"P", id}});
+    abreAlteracao(id);
+    {
+        Tela tela(lista);
+        EXPECT_EQ(tela.filho<QPlainTextEdit>("mmObservacao")->toPlainText(), "ainda na transacao");
+        EXPECT_TRUE(Banco::transacaoAtiva(Banco::kConexaoLocal));
+        EXPECT_TRUE(tela.fecha());
+    }
+    t.desfaz();
+    EXPECT_EQ(f.valor("SELECT OBS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", id}}).toString(), "obs antiga");
 }
 
 } // namespace
