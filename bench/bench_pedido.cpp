@@ -283,9 +283,10 @@ int benchFormulario(int n)
     auto &g = Globais::instancia();
     const qint64 um = criaPedido(QStringLiteral("1"), 1);
     const qint64 muitos = criaPedido(QStringLiteral("2"), n);
-    const int rodadas = 15;
-    std::printf("order form, changed order opened until painted and closed unchanged (%d runs, medians):\n",
-                rodadas);
+    const int rodadas = 31;
+    std::printf(
+        "order form, changed order opened (ready, then painted) and closed unchanged (%d runs, medians):\n",
+        rodadas);
     for (const qint64 pedido : {um, muitos}) {
         std::vector<double> nu, pronto, pintado, fecha;
         abreForm(pedido); // warm-up

@@ -39,6 +39,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTableView>
@@ -46,6 +47,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -194,6 +196,10 @@ private:
     Banco::Transacao m_transacao;
     bool m_propria = false;
 };
+
+// Height of the window with every box open; room left for a title bar.
+constexpr int kAlturaInicial = 764;
+constexpr int kBarraTitulo = 30;
 
 int inteiroDe(const QLineEdit *e)
 {
@@ -493,6 +499,8 @@ void TIncAltPedVendas::montaTela()
         edPrazoOS[size_t(n)] = edit(QStringLiteral("edPrazoOS%1").arg(n + 1).toLatin1().constData(), 3);
         edPrazoOS[size_t(n)]->hide();
         pagamentos->addWidget(edPrazo[size_t(n)], 1, 3 + n);
+        // One instalment until the order says otherwise.
+        edPrazo[size_t(n)]->setVisible(n == 0);
         pagamentos->addWidget(edPrazoOS[size_t(n)], 2, 3 + n);
     }
     // Count and day fields take digits, ",", "-" and "."; the exit says what is wrong.
@@ -640,6 +648,16 @@ void TIncAltPedVendas::montaTela()
     raiz->addLayout(comandos);
     raiz->addWidget(StatusBar1);
     move(0, 0);
+    // The room the closed new-customer box leaves goes to the item grid: the
+    // window opens as tall as with the box open, within the screen. Sized
+    // here, the window built ahead does not work its size out when shown.
+    int largura = sizeHint().width();
+    int altura = kAlturaInicial;
+    if (const QScreen *tela = screen()) {
+        largura = std::min(largura, tela->availableGeometry().width());
+        altura = std::min(altura, tela->availableGeometry().height() - kBarraTitulo);
+    }
+    resize(largura, altura);
 }
 
 // What the settings decide, applied when the window is built and checked

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QThread>
 
@@ -427,6 +428,17 @@ TEST_F(PedidoTela, RgLimitadoAoTamanhoDaColuna)
 {
     Tela t(lista);
     EXPECT_EQ(t.filho<QLineEdit>("edRG")->maxLength(), 19);
+}
+
+// The window opens whole on the screen, however many instalment fields and
+// boxes it holds.
+TEST_F(PedidoTela, JanelaCabeNaTela)
+{
+    Tela t(lista);
+    const QRect livre = t.form->screen()->availableGeometry();
+    EXPECT_LE(t.form->width(), livre.width());
+    EXPECT_LE(t.form->height(), livre.height());
+    EXPECT_GT(t.filho<QWidget>("cdGrid1")->height(), 60);
 }
 
 // The registry's window is built ahead while the program waits. Until it is
