@@ -201,6 +201,14 @@ private:
 constexpr int kAlturaInicial = 764;
 constexpr int kBarraTitulo = 30;
 
+// Setting a style sheet styles the control again even when it is the same
+// one; the item look-up sets three per product.
+void defineEstilo(QWidget *w, const QString &estilo)
+{
+    if (w->styleSheet() != estilo)
+        w->setStyleSheet(estilo);
+}
+
 int inteiroDe(const QLineEdit *e)
 {
     return e->text().trimmed().toInt();
@@ -1559,7 +1567,7 @@ void TIncAltPedVendas::procuraProduto(bool doCatalogo)
             cor = QStringLiteral("color: navy");
         else if (estoque->cor == CalculoProduto::CorEstoque::Vermelho)
             cor = QStringLiteral("color: red");
-        lbDisponivel->setStyleSheet(cor);
+        defineEstilo(lbDisponivel, cor);
     }
 
     m_carregados = CalculoPedido::CarregaDescontos(lido->precos, xDesconto, xDescontoMaxAuto,
@@ -1568,8 +1576,8 @@ void TIncAltPedVendas::procuraProduto(bool doCatalogo)
     xDes = m_carregados.descontos;
     xDesMax = m_carregados.maximos;
     aePreco->setText(Dinheiro::texto(Dinheiro::centavos(m_carregados.preco)));
-    lbPromocao->setStyleSheet(Promocao ? QStringLiteral("color: navy") : QStringLiteral("color: black"));
-    lbNormal->setStyleSheet(Promocao ? QStringLiteral("color: black") : QStringLiteral("color: navy"));
+    defineEstilo(lbPromocao, Promocao ? QStringLiteral("color: navy") : QStringLiteral("color: black"));
+    defineEstilo(lbNormal, Promocao ? QStringLiteral("color: black") : QStringLiteral("color: navy"));
     CalculaPrecoItem();
 
     cbSimilar->clear();
