@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -143,7 +144,11 @@ void TConProdutos::montaTela()
     QPalette pal = palette();
     pal.setColor(QPalette::Window, g.xCorFormulario);
     setPalette(pal);
-    resize(1000, 700);
+    // Within the screen, title bar included.
+    QSize tamanho(1000, 700);
+    if (const QScreen *tela = screen())
+        tamanho = tamanho.boundedTo(tela->availableGeometry().size() - QSize(0, 30));
+    resize(tamanho);
 
     auto *raiz = new QVBoxLayout(this);
     auto *filtros = new QGridLayout;
@@ -224,13 +229,20 @@ void TConProdutos::montaTela()
     lbPercentual->setToolTip(dica);
     filtros->addWidget(lbPercentual, 2, 0);
     filtros->addWidget(edPercentualPreco, 2, 1);
+    // The boxes in two lines, so that the window fits a 1024-pixel screen.
     auto *caixas = new QHBoxLayout;
     for (QWidget *w : {static_cast<QWidget *>(chbIgnorarForaLinha), static_cast<QWidget *>(chbPromocao),
-                       static_cast<QWidget *>(chbCatalogo), static_cast<QWidget *>(chbDisponivel),
-                       static_cast<QWidget *>(chbLancamento), static_cast<QWidget *>(meLancI),
-                       static_cast<QWidget *>(meLancF), static_cast<QWidget *>(btLocalizar)})
+                       static_cast<QWidget *>(chbCatalogo), static_cast<QWidget *>(chbDisponivel)})
         caixas->addWidget(w);
+    caixas->addStretch();
     filtros->addLayout(caixas, 2, 2, 1, 4);
+    auto *lancamento = new QHBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(chbLancamento), static_cast<QWidget *>(meLancI),
+                       static_cast<QWidget *>(meLancF)})
+        lancamento->addWidget(w);
+    lancamento->addStretch();
+    lancamento->addWidget(btLocalizar);
+    filtros->addLayout(lancamento, 3, 2, 1, 4);
 
     auto *meio = new QHBoxLayout;
     raiz->addLayout(meio, 3);

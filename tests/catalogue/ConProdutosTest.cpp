@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -283,6 +284,20 @@ TEST_F(ConProdutosTest, DataDeLancamentoCabeEComecaNaPrimeiraPosicaoLivre)
     processaPendentes();
     QTest::keyClicks(inicio, "11032026");
     EXPECT_EQ(inicio->displayText(), "11/03/2026");
+}
+
+// A shop's 1024 × 768 screen shows the whole window: every filter and the
+// search button, within the screen it opens on.
+TEST_F(ConProdutosTest, JanelaCabeNumaTelaDe1024)
+{
+    mostraAtiva();
+    const QRect livre = tela->screen()->availableGeometry();
+    ASSERT_LE(livre.width(), 1024);
+    EXPECT_LE(tela->minimumSizeHint().width(), livre.width());
+    EXPECT_LE(tela->width(), livre.width());
+    EXPECT_LE(tela->height(), livre.height());
+    auto *localizar = filho<QWidget>("btLocalizar");
+    EXPECT_LE(localizar->mapTo(tela, QPoint(localizar->width(), 0)).x(), tela->width());
 }
 
 TEST_F(ConProdutosTest, DigitacaoNaGradeLocalizaEApagaDepoisDeUmSegundo)
