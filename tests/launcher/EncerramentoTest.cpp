@@ -114,6 +114,46 @@ TEST(EncerramentoPorvenza, StopRequestAfterRefusedFtpEndsInOrder)
     }
 }
 
+// An X server for one test. Killed, it leaves its lock and socket behind;
+// they are removed with it, or later runs would find every display taken.
+class ServidorX {
+public:
+    ~ServidorX() { mata(); }
+    // True when the server is up on that display.
+    bool inicia(const QString &xvfb, int numero)
+    {
+        const QString soquete = QStringLiteral("/tmp/.X11-unix/X%1").arg(numero);
+        m_processo.start(
+            xvfb, {QStringLiteral(":%1").arg(numero), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_processo.waitForStarted(5000);
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!QFileInfo::exists(soquete) && m_processo.state() != QProcess::NotRunning &&
+               relogio.elapsed() < 10000)
+            QThread::msleep(50);
+        if (rodando() && QFileInfo::exists(soquete))
+            m_numero = numero; // its files from now on
+        return m_numero == numero;
+    }
+    bool rodando() const { return m_processo.state() == QProcess::Running; }
+    void mata()
+    {
+        if (m_processo.state() != QProcess::NotRunning) {
+            m_processo.kill();
+            m_processo.waitForFinished(5000);
+        }
+        if (m_numero >= 0) {
+            QFile::remove(QStringLiteral("/tmp/.X%1-lock").arg(m_numero));
+            QFile::remove(QStringLiteral("/tmp/.X11-unix/X%1").arg(m_numero));
+            m_numero = -1;
+        }
+    }
+
+private:
+    QProcess m_processo;
+    int m_numero = -1;
+};
+
 // When the display goes away the launcher ends, instead of hanging in the
 // teardown or crashing.
 TEST(EncerramentoPorvenza, LostDisplayEndsLauncher)
@@ -124,21 +164,15 @@ TEST(EncerramentoPorvenza, LostDisplayEndsLauncher)
     InstalacaoLancador instalacao;
     instalacao.defineVersoes(QStringLiteral("10.02.001"), QStringLiteral("10.02.001"), 2, 0);
 
-    QProcess servidorX;
+    ServidorX servidorX;
     QString tela;
-    for (int numero = 140; numero < 160 && servidorX.state() == QProcess::NotRunning; ++numero) {
+    for (int numero = 140; numero < 160 && !servidorX.rodando(); ++numero) {
         if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(numero)))
             continue;
         tela = QStringLiteral(":%1").arg(numero);
-        servidorX.start(xvfb, {tela, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        servidorX.waitForStarted(5000);
-        QElapsedTimer relogio;
-        relogio.start();
-        while (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(numero)) &&
-               servidorX.state() != QProcess::NotRunning && relogio.elapsed() < 10000)
-            QThread::msleep(50);
+        servidorX.inicia(xvfb, numero);
     }
-    ASSERT_EQ(servidorX.state(), QProcess::Running) << "no Xvfb display could be started";
+    ASSERT_TRUE(servidorX.rodando()) << "no Xvfb display could be started";
 
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -146,8 +180,7 @@ TEST(EncerramentoPorvenza, LostDisplayEndsLauncher)
     ambiente.remove(QStringLiteral("WAYLAND_DISPLAY"));
     Lancador lancador(instalacao, QStringLiteral("fica"), ambiente);
     const bool pronto = lancador.esperaPronto();
-    servidorX.kill();
-    servidorX.waitForFinished(5000);
+    servidorX.mata();
     ASSERT_TRUE(pronto) << lancador.erros.toStdString();
 
     ASSERT_TRUE(lancador.termina(15000)) << "still running without its display";
