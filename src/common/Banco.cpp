@@ -438,6 +438,29 @@ void Transacao::desfaz()
     db.rollback();
 }
 
+TransacaoSeNenhuma::TransacaoSeNenhuma(const QString &conexao)
+    : m_transacao(conexao)
+{
+    if (m_transacao.ativa())
+        return;
+    m_transacao.inicia();
+    m_propria = true;
+}
+
+TransacaoSeNenhuma::~TransacaoSeNenhuma()
+{
+    if (m_propria)
+        m_transacao.desfaz();
+}
+
+void TransacaoSeNenhuma::confirma()
+{
+    if (!m_propria)
+        return;
+    m_propria = false;
+    m_transacao.confirma();
+}
+
 void confirmaLocalServidor(Transacao &local, Transacao &servidor)
 {
     try {

@@ -167,6 +167,25 @@ private:
     QString m_conexao;
 };
 
+// Work that runs in the caller's transaction when one is active on the
+// connection, else in one of its own: confirma() commits only an own one, and
+// an own one not committed is rolled back when this ends (an exception, or
+// reads that wrote nothing). The caller's transaction is left to the caller.
+class TransacaoSeNenhuma {
+public:
+    explicit TransacaoSeNenhuma(const QString &conexao); // throws when the driver refuses
+    ~TransacaoSeNenhuma();
+    TransacaoSeNenhuma(const TransacaoSeNenhuma &) = delete;
+    TransacaoSeNenhuma &operator=(const TransacaoSeNenhuma &) = delete;
+
+    bool propria() const { return m_propria; }
+    void confirma();
+
+private:
+    Transacao m_transacao;
+    bool m_propria = false;
+};
+
 // Whether a transaction is active on the connection, and a counter that moves
 // whenever one starts or ends. The driver ties a prepared statement to the
 // transaction it was prepared in, so a work query prepares again when the

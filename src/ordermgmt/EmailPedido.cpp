@@ -45,28 +45,18 @@ void falha(Saida &saida, const QString &texto)
 // The row keeps who mailed it, when and to whom; nothing else is written.
 void registraEnvio(qint64 pedido, const QString &enderecos)
 {
-    Banco::Transacao transacao(Banco::kConexaoLocal);
-    const bool propria = !transacao.ativa();
-    if (propria)
-        transacao.inicia();
-    try {
-        Banco::Consulta qr(Banco::kConexaoLocal);
-        qr.sql({QStringLiteral("UPDATE PEDIDOS"),
-                QStringLiteral("   SET DATA_EMAIL = :Data_Email, EMAIL_ENVIADO = 'T',"),
-                QStringLiteral("       USUARIO_EMAIL = :Usuario_Email, EMAIL = :Email"),
-                QStringLiteral(" WHERE PEDIDO = :Pedido")});
-        qr.param(QStringLiteral("Data_Email"), QDateTime::currentDateTime());
-        qr.param(QStringLiteral("Usuario_Email"), Globais::instancia().xCodigoCliente);
-        qr.param(QStringLiteral("Email"), enderecos);
-        qr.param(QStringLiteral("Pedido"), pedido);
-        qr.executa();
-        if (propria)
-            transacao.confirma();
-    } catch (...) {
-        if (propria)
-            transacao.desfaz();
-        throw;
-    }
+    Banco::TransacaoSeNenhuma transacao(Banco::kConexaoLocal);
+    Banco::Consulta qr(Banco::kConexaoLocal);
+    qr.sql({QStringLiteral("UPDATE PEDIDOS"),
+            QStringLiteral("   SET DATA_EMAIL = :Data_Email, EMAIL_ENVIADO = 'T',"),
+            QStringLiteral("       USUARIO_EMAIL = :Usuario_Email, EMAIL = :Email"),
+            QStringLiteral(" WHERE PEDIDO = :Pedido")});
+    qr.param(QStringLiteral("Data_Email"), QDateTime::currentDateTime());
+    qr.param(QStringLiteral("Usuario_Email"), Globais::instancia().xCodigoCliente);
+    qr.param(QStringLiteral("Email"), enderecos);
+    qr.param(QStringLiteral("Pedido"), pedido);
+    qr.executa();
+    transacao.confirma();
 }
 
 } // namespace

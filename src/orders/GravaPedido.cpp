@@ -33,22 +33,12 @@ void GravaPedido::grava(const CabecalhoPedido &cabecalho, const PagamentoPedido 
 {
     if (cabecalho.pedido <= 0)
         throw ErroSistema(QStringLiteral("Pedido sem código interno."));
-    Banco::Transacao transacao(m_conexao);
-    const bool propria = !transacao.ativa();
-    if (propria)
-        transacao.inicia();
-    try {
-        if (m_gravaItens)
-            m_gravaItens();
-        gravaCabecalho(cabecalho, agora);
-        gravaPagamento(cabecalho.pedido, pagamento);
-        if (propria)
-            transacao.confirma();
-    } catch (...) {
-        if (propria)
-            transacao.desfaz();
-        throw;
-    }
+    Banco::TransacaoSeNenhuma transacao(m_conexao);
+    if (m_gravaItens)
+        m_gravaItens();
+    gravaCabecalho(cabecalho, agora);
+    gravaPagamento(cabecalho.pedido, pagamento);
+    transacao.confirma();
 }
 
 void GravaPedido::gravaCabecalho(const CabecalhoPedido &c, const QDateTime &agora) const

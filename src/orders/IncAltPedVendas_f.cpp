@@ -165,38 +165,6 @@ public:
     }
 };
 
-// The reads of an opening in one transaction: header, payment row and items
-// come from the same moment whatever another copy of the program saves
-// meanwhile, and the local file ends one transaction instead of one per
-// statement. A transaction a caller already holds is left to it; the reads
-// write nothing, so the own one is rolled back.
-class LeituraUnica {
-public:
-    LeituraUnica()
-        : m_transacao(Banco::kConexaoLocal)
-    {
-        if (m_transacao.ativa())
-            return;
-        try {
-            m_transacao.inicia();
-            m_propria = true;
-        } catch (const ErroSistema &) {
-            // each statement then runs on its own, as without this
-        }
-    }
-    ~LeituraUnica()
-    {
-        if (m_propria)
-            m_transacao.desfaz();
-    }
-    LeituraUnica(const LeituraUnica &) = delete;
-    LeituraUnica &operator=(const LeituraUnica &) = delete;
-
-private:
-    Banco::Transacao m_transacao;
-    bool m_propria = false;
-};
-
 // Height of the window with every box open; room left for a title bar.
 constexpr int kAlturaInicial = 764;
 constexpr int kBarraTitulo = 30;
@@ -904,11 +872,19 @@ void TIncAltPedVendas::abrePedido()
     abertura.campo = kCampo;
     abertura.campoId = kCampoId;
     std::optional<QVariantMap> linha;
-    std::optional<LeituraUnica> leitura;
+    // The reads of a changed order in one transaction: header, payment row
+    // and items come from the same moment whatever another copy of the
+    // program saves meanwhile, and the local file ends one transaction instead
+    // of one per statement. They write nothing: an own one is rolled back.
+    std::optional<Banco::TransacaoSeNenhuma> leitura;
     if (auto *lista = tela<ListaPedidos>()) {
         abertura = lista->abertura();
         if (abertura.incAlt == QLatin1String("Alt")) {
-            leitura.emplace();
+            try {
+                leitura.emplace(Banco::kConexaoLocal);
+            } catch (const ErroSistema &) {
+                // each statement then runs on its own
+            }
             linha = lista->linhaPorChave(abertura.codigoId);
         }
     }

@@ -19,19 +19,9 @@ const QString &local()
 template <class F>
 void emTransacao(F &&trabalho)
 {
-    Banco::Transacao t(local());
-    const bool propria = !t.ativa();
-    if (propria)
-        t.inicia();
-    try {
-        trabalho();
-        if (propria)
-            t.confirma();
-    } catch (...) {
-        if (propria)
-            t.desfaz();
-        throw;
-    }
+    Banco::TransacaoSeNenhuma t(local());
+    trabalho();
+    t.confirma();
 }
 
 void exclui(qint64 pedido)

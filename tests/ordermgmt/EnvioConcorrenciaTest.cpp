@@ -30,6 +30,54 @@ const QString kSincronizacaoRecusada = QStringLiteral(
 
 class Concorrencia : public EnvioFixture {};
 
+// Another connection, in a thread of its own, runs an UPDATE in a transaction
+// and commits it 800 ms later; built once the row is locked.
+class TravaEmOutraConexao {
+public:
+    TravaEmOutraConexao(const QString &nome, const QString &banco, const QString &usuario,
+                        const QString &senha, const QString &sql)
+        : m_fio([this, nome, banco, usuario, senha, sql] {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+                db.setDatabaseName(banco);
+                db.setUserName(usuario);
+                db.setPassword(senha);
+                if (db.open() && db.transaction()) {
+                    QSqlQuery q(db);
+                    q.exec(sql);
+                    m_travou = true;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                    m_confirmou = db.commit();
+                } else {
+                    m_travou = true;
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(nome);
+        })
+    {
+        while (!m_travou)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~TravaEmOutraConexao()
+    {
+        if (m_fio.joinable())
+            m_fio.join();
+    }
+    // Waits for the other connection's end: true when its commit went through.
+    bool confirmou()
+    {
+        if (m_fio.joinable())
+            m_fio.join();
+        return m_confirmou;
+    }
+
+private:
+    std::atomic<bool> m_travou{false};
+    std::atomic<bool> m_confirmou{false};
+    std::thread m_fio;
+};
+
 // A second click (or Ctrl+S in the order form) while the first upload lets
 // window events run: refused, and the first goes on alone.
 TEST_F(Concorrencia, SegundoEnvioEnquantoOPrimeiroProcessaMensagens)
@@ -154,34 +202,11 @@ TEST_F(Concorrencia, ConflitoNoGeradorDoClienteRepeteOServidor)
 {
     const qint64 doc = documento();
     item(doc);
-    const QString servidor = *localizacaoServidor;
-    std::atomic<bool> travou{false};
-    std::atomic<bool> confirmou{false};
-    std::thread outra([&] {
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("outra-instalacao"));
-            db.setDatabaseName(servidor);
-            db.setUserName(AmbienteTeste::usuarioServidor());
-            db.setPassword(AmbienteTeste::senhaServidor());
-            if (db.open() && db.transaction()) {
-                QSqlQuery q(db);
-                q.exec("UPDATE CADCLI SET PEDIDO_SRV = 999999 WHERE CL_SEQCLI = 7");
-                travou = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(800));
-                confirmou = db.commit();
-            } else {
-                travou = true;
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("outra-instalacao"));
-    });
-    while (!travou)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TravaEmOutraConexao outra(QStringLiteral("outra-instalacao"), *localizacaoServidor,
+                              AmbienteTeste::usuarioServidor(), AmbienteTeste::senhaServidor(),
+                              QStringLiteral("UPDATE CADCLI SET PEDIDO_SRV = 999999 WHERE CL_SEQCLI = 7"));
     const Resultado r = EnvioPedido(saida).enviaConfirmado(doc);
-    outra.join();
-    ASSERT_TRUE(confirmou);
+    ASSERT_TRUE(outra.confirmou());
     EXPECT_EQ(r, Resultado::Enviado) << saida.textosMensagens().join(" / ").toStdString();
     // One dot per repeated server part.
     EXPECT_EQ(saida.linhas(), QStringList{"Enviando Pedido No. 000123:. OK"});
@@ -200,34 +225,12 @@ TEST_F(Concorrencia, DocumentoReservadoPorOutroProcessoEIgnorado)
 {
     const qint64 doc = documento();
     item(doc);
-    const QString arquivo = arquivoLocal;
-    std::atomic<bool> travou{false};
-    std::atomic<bool> confirmou{false};
-    std::thread outro([&] {
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("outro-processo"));
-            db.setDatabaseName(arquivo);
-            db.setUserName(AmbienteTeste::kUsuarioLocal);
-            db.setPassword(AmbienteTeste::kSenhaLocal);
-            if (db.open() && db.transaction()) {
-                QSqlQuery q(db);
-                q.exec(QStringLiteral("UPDATE PEDIDOS SET STATUS = 'Enviado' WHERE PEDIDO = %1").arg(doc));
-                travou = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(800));
-                confirmou = db.commit();
-            } else {
-                travou = true;
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("outro-processo"));
-    });
-    while (!travou)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    TravaEmOutraConexao outro(
+        QStringLiteral("outro-processo"), arquivoLocal, AmbienteTeste::kUsuarioLocal,
+        AmbienteTeste::kSenhaLocal,
+        QStringLiteral("UPDATE PEDIDOS SET STATUS = 'Enviado' WHERE PEDIDO = %1").arg(doc));
     const Resultado r = EnvioPedido(saida).enviaConfirmado(doc);
-    outro.join();
-    ASSERT_TRUE(confirmou);
+    ASSERT_TRUE(outro.confirmou());
     EXPECT_EQ(r, Resultado::EmOutroEnvio);
     EXPECT_EQ(saida.textosMensagens(), QStringList{});
     EXPECT_EQ(

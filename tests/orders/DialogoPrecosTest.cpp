@@ -117,20 +117,26 @@ protected:
         QTest::keyClick(grade, Qt::Key_Return);
         return form->dialogoPrecos();
     }
+    // The first item carries a position-7 discount of 6 %; its quantity is
+    // changed to 7 in the dialog, which is then closed. Returns the dialog.
+    QPointer<TIncAltPedVendasPrecos> quantidadeComPosicao7()
+    {
+        f.executa("UPDATE PEDIDOS_ITENS SET DESCONTO13 = 6 WHERE PRODUTO = 1");
+        form->recarregaItens();
+        QPointer<TIncAltPedVendasPrecos> d = abreNaLinha(0);
+        if (d) {
+            campo(d, "aeQtde")->setText("7");
+            d->aeQtdeExit();
+            d->close();
+        }
+        return d;
+    }
     QLineEdit *campo(TIncAltPedVendasPrecos *d, const char *nome)
     {
         return d->findChild<QLineEdit *>(QString::fromLatin1(nome));
     }
-    QVariant doItem(const QString &coluna, int produto)
-    {
-        return f.valor("SELECT " + coluna + " FROM PEDIDOS_ITENS WHERE PEDIDO = :P AND PRODUTO = :Pr",
-                       {{"P", form->CodigoID}, {"Pr", produto}});
-    }
-    double totalNoCabecalho()
-    {
-        return f.valor("SELECT V_PRODUTOS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", form->CodigoID}})
-            .toDouble();
-    }
+    QVariant doItem(const QString &coluna, int produto) { return f.doItem(form->CodigoID, coluna, produto); }
+    double totalNoCabecalho() { return f.totalNoCabecalho(form->CodigoID); }
 
     PedidoFixture f;
     Mensagens::Gravador gravador;
@@ -239,13 +245,8 @@ protected:
 // beyond the maxima is refused, the stored values come back and nothing is written.
 TEST_F(DialogoPrecosTorvel, Posicao7ContaNaConferencia)
 {
-    f.executa("UPDATE PEDIDOS_ITENS SET DESCONTO13 = 6 WHERE PRODUTO = 1");
-    form->recarregaItens();
-    QPointer<TIncAltPedVendasPrecos> d = abreNaLinha(0);
+    QPointer<TIncAltPedVendasPrecos> d = quantidadeComPosicao7();
     ASSERT_TRUE(d);
-    campo(d, "aeQtde")->setText("7");
-    d->aeQtdeExit();
-    d->close();
     EXPECT_EQ(gravador.textos(), QStringList{"Desconto maior que o permitido"});
     ASSERT_FALSE(d.isNull());
     EXPECT_FALSE(d->isVisible());
@@ -254,13 +255,7 @@ TEST_F(DialogoPrecosTorvel, Posicao7ContaNaConferencia)
 
 TEST_F(DialogoPrecos, Posicao7NaoContaParaOutros)
 {
-    f.executa("UPDATE PEDIDOS_ITENS SET DESCONTO13 = 6 WHERE PRODUTO = 1");
-    form->recarregaItens();
-    QPointer<TIncAltPedVendasPrecos> d = abreNaLinha(0);
-    ASSERT_TRUE(d);
-    campo(d, "aeQtde")->setText("7");
-    d->aeQtdeExit();
-    d->close();
+    ASSERT_TRUE(quantidadeComPosicao7());
     EXPECT_TRUE(gravador.registros().isEmpty()) << gravador.textos().join(" | ").toStdString();
     EXPECT_DOUBLE_EQ(doItem("QTDE", 1).toDouble(), 7);
 }

@@ -117,16 +117,8 @@ protected:
         gravador.limpa();
     }
     void TearDown() override { delete form.data(); }
-    int itensNoBanco()
-    {
-        return f.valor("SELECT COUNT(*) FROM PEDIDOS_ITENS WHERE PEDIDO = :P", {{"P", form->CodigoID}})
-            .toInt();
-    }
-    double totalNoCabecalho()
-    {
-        return f.valor("SELECT V_PRODUTOS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", form->CodigoID}})
-            .toDouble();
-    }
+    int itensNoBanco() { return f.itensNoBanco(form->CodigoID); }
+    double totalNoCabecalho() { return f.totalNoCabecalho(form->CodigoID); }
 
     PedidoFixture f;
     Mensagens::Gravador gravador;

@@ -56,19 +56,27 @@ protected:
     }
     QVariant doItem(const QString &coluna, int produto = 1)
     {
-        return f.valor("SELECT " + coluna + " FROM PEDIDOS_ITENS WHERE PEDIDO = :P AND PRODUTO = :Pr",
-                       {{"P", form->CodigoID}, {"Pr", produto}});
+        return f.doItem(form->CodigoID, coluna, produto);
     }
-    int itensNoBanco()
+    int itensNoBanco() { return f.itensNoBanco(form->CodigoID); }
+    // A product of a similarity family.
+    static ProdutoTeste daFamilia(int produto, const QString &codigo, const QString &familia)
     {
-        return f.valor("SELECT COUNT(*) FROM PEDIDOS_ITENS WHERE PEDIDO = :P", {{"P", form->CodigoID}})
-            .toInt();
+        ProdutoTeste p;
+        p.produto = produto;
+        p.codigo = codigo;
+        p.prSimilar = familia;
+        return p;
     }
-    double totalNoCabecalho()
+    // F-100 out of stock and F-200 in stock, similar to each other.
+    void parDeSimilares()
     {
-        return f.valor("SELECT V_PRODUTOS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", form->CodigoID}})
-            .toDouble();
+        ProdutoTeste semEstoque = daFamilia(1, "F-100", "SIM");
+        semEstoque.estoque = 0;
+        f.produto(semEstoque);
+        f.produto(daFamilia(2, "F-200", "SIM"));
     }
+    double totalNoCabecalho() { return f.totalNoCabecalho(form->CodigoID); }
 
     PedidoFixture f;
     Mensagens::Gravador gravador;
@@ -408,27 +416,16 @@ TEST_F(ItensTela, FotoSoDaPastaDeImagens)
 // it up as if typed.
 TEST_F(ItensTela, SimilaresNoCombo)
 {
-    ProdutoTeste a;
-    a.codigo = "S-1";
+    ProdutoTeste a = daFamilia(1, "S-1", "FAMILIA");
     a.estoque = 0;
-    a.prSimilar = "FAMILIA";
     f.produto(a);
-    ProdutoTeste b;
-    b.produto = 2;
-    b.codigo = "S-2";
+    ProdutoTeste b = daFamilia(2, "S-2", "FAMILIA");
     b.descricao = "ZZ ULTIMO";
-    b.prSimilar = "FAMILIA";
     f.produto(b);
-    ProdutoTeste c;
-    c.produto = 3;
-    c.codigo = "S-3";
+    ProdutoTeste c = daFamilia(3, "S-3", "FAMILIA");
     c.descricao = "AA PRIMEIRO";
-    c.prSimilar = "FAMILIA";
     f.produto(c);
-    ProdutoTeste fora;
-    fora.produto = 4;
-    fora.codigo = "S-4";
-    fora.prSimilar = "FAMILIA";
+    ProdutoTeste fora = daFamilia(4, "S-4", "FAMILIA");
     fora.liberado = "N";
     f.produto(fora);
 
@@ -494,16 +491,7 @@ TEST(ModeloItensCores, PrecoDivergente)
 // close the list; from the list itself the item is added and the list lives on.
 TEST_F(ItensTela, ProdutosDaListaDeProdutos)
 {
-    ProdutoTeste a;
-    a.codigo = "F-100";
-    a.estoque = 0;
-    a.prSimilar = "SIM";
-    f.produto(a);
-    ProdutoTeste b;
-    b.produto = 2;
-    b.codigo = "F-200";
-    b.prSimilar = "SIM";
-    f.produto(b);
+    parDeSimilares();
     QStringList respostas = {"3", "5"};
     TConProdutos::definePerguntaQuantidade([&respostas](const QString &, const QString &) {
         return respostas.isEmpty() ? std::nullopt : std::optional<QString>(respostas.takeFirst());
@@ -533,16 +521,7 @@ TEST_F(ItensTela, ProdutosDaListaDeProdutos)
 // its own code, searched.
 TEST_F(ItensTela, SemEstoqueComSimilaresAbreAListaNoCodigo)
 {
-    ProdutoTeste a;
-    a.codigo = "F-100";
-    a.estoque = 0;
-    a.prSimilar = "SIM";
-    f.produto(a);
-    ProdutoTeste b;
-    b.produto = 2;
-    b.codigo = "F-200";
-    b.prSimilar = "SIM";
-    f.produto(b);
+    parDeSimilares();
     registraFormulario("ConProdutos", [](QWidget *dono) -> QWidget * { return new TConProdutos(dono); });
     digitaProduto("F-100");
     auto *produtos = dynamic_cast<TConProdutos *>(formularioAberto("ConProdutos"));

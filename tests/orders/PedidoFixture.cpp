@@ -103,3 +103,19 @@ void PedidoFixture::produto(const ProdutoTeste &p)
     }
     executa("INSERT INTO PRODUTOS (" + colunas + ") VALUES (" + valores + ")", v);
 }
+
+QVariant PedidoFixture::doItem(qint64 pedido, const QString &coluna, int produto)
+{
+    return valor("SELECT " + coluna + " FROM PEDIDOS_ITENS WHERE PEDIDO = :P AND PRODUTO = :Pr",
+                 {{"P", pedido}, {"Pr", produto}});
+}
+
+int PedidoFixture::itensNoBanco(qint64 pedido)
+{
+    return valor("SELECT COUNT(*) FROM PEDIDOS_ITENS WHERE PEDIDO = :P", {{"P", pedido}}).toInt();
+}
+
+double PedidoFixture::totalNoCabecalho(qint64 pedido)
+{
+    return valor("SELECT V_PRODUTOS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", pedido}}).toDouble();
+}

@@ -64,6 +64,12 @@ public:
     // Inserts a product row.
     void produto(const ProdutoTeste &p);
 
+    // What an order holds: a column of its item of a product, its item count,
+    // the products total of its header.
+    QVariant doItem(qint64 pedido, const QString &coluna, int produto);
+    int itensNoBanco(qint64 pedido);
+    double totalNoCabecalho(qint64 pedido);
+
 private:
     AmbienteTeste::Pasta m_pasta;
 };

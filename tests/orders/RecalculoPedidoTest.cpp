@@ -198,16 +198,13 @@ protected:
         cb->setCurrentIndex(cb->findText(prazo));
         form->cbPrazosChange();
     }
-    QVariant doItem(const QString &coluna, int produto)
-    {
-        return f.valor("SELECT " + coluna + " FROM PEDIDOS_ITENS WHERE PEDIDO = :P AND PRODUTO = :Pr",
-                       {{"P", form->CodigoID}, {"Pr", produto}});
-    }
-    // Every stored price and discount of the order, to compare before and after.
-    QStringList retrato()
+    QVariant doItem(const QString &coluna, int produto) { return f.doItem(form->CodigoID, coluna, produto); }
+    // Every price and discount of the lines, to compare before and after: as
+    // stored, and as the grid holds them.
+    static QStringList retratoDe(const QList<LinhaPedido> &itens)
     {
         QStringList linhas;
-        for (const LinhaPedido &i : ItensPedido::le(form->CodigoID))
+        for (const LinhaPedido &i : itens)
             linhas << QString("%1 %2 %3 %4 %5 %6")
                           .arg(i.produto)
                           .arg(i.preco)
@@ -217,24 +214,9 @@ protected:
                           .arg(i.descontos.nf[0]);
         return linhas;
     }
-    QStringList retratoDaGrade()
-    {
-        QStringList linhas;
-        for (const LinhaPedido &i : form->itens().itens())
-            linhas << QString("%1 %2 %3 %4 %5 %6")
-                          .arg(i.produto)
-                          .arg(i.preco)
-                          .arg(i.precoLiquido)
-                          .arg(i.tabela)
-                          .arg(i.descontos.nf[5])
-                          .arg(i.descontos.nf[0]);
-        return linhas;
-    }
-    double totalNoCabecalho()
-    {
-        return f.valor("SELECT V_PRODUTOS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", form->CodigoID}})
-            .toDouble();
-    }
+    QStringList retrato() { return retratoDe(ItensPedido::le(form->CodigoID)); }
+    QStringList retratoDaGrade() { return retratoDe(form->itens().itens()); }
+    double totalNoCabecalho() { return f.totalNoCabecalho(form->CodigoID); }
 
     PedidoFixture f;
     Mensagens::Gravador gravador;
