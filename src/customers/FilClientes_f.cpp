@@ -32,10 +32,11 @@ TFilClientes::TFilClientes(QWidget *dono)
 {
 }
 
-void posicionaSeletor(QWidget *seletor, QWidget *formPedido, QWidget *campo)
+void posicionaSeletor(QWidget *seletor, QWidget *formPedido, EntradaPedido::CampoSeletor campo)
 {
-    QWidget *base = campo ? campo : formPedido;
-    const QPoint p = base ? base->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+    const auto *pedido = dynamic_cast<const EntradaPedido *>(formPedido);
+    const std::optional<QPoint> canto = pedido ? pedido->cantoDoCampo(campo) : std::nullopt;
+    const QPoint p = canto ? *canto : formPedido ? formPedido->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
     int altura = 300;
     if (QScreen *tela = QGuiApplication::primaryScreen()) {
         const int resto = tela->geometry().height() - p.y() - 45;
@@ -46,7 +47,7 @@ void posicionaSeletor(QWidget *seletor, QWidget *formPedido, QWidget *campo)
     seletor->resize(seletor->width(), altura);
 }
 
-void alternaSeletorClientes(QWidget *formPedido, QWidget *campo)
+void alternaSeletorClientes(QWidget *formPedido)
 {
     if (QWidget *aberto = formularioAberto(QStringLiteral("FilClientes"))) {
         aberto->close();
@@ -54,7 +55,7 @@ void alternaSeletorClientes(QWidget *formPedido, QWidget *campo)
     }
     auto *s = new TFilClientes(formPedido);
     s->Hint = formPedido ? formPedido->objectName() : QString();
-    posicionaSeletor(s, formPedido, campo);
+    posicionaSeletor(s, formPedido, EntradaPedido::CampoSeletor::Cliente);
     s->show();
     s->activateWindow();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "customers/SeletorLista.h"
+#include "shell/Interfaces.h"
 
 // The customer picker: finds a customer by code, name, trade name, contact,
 // CNPJ or state inscription and hands its code to the order form.
@@ -15,7 +16,8 @@ public:
 };
 
 // Opens the customer picker under the order form's field, or closes the open one.
-void alternaSeletorClientes(QWidget *formPedido, QWidget *campo);
-// Places a picker under a field: 19 pixels below its top, one to its left,
-// 300 high or what the screen leaves under it.
-void posicionaSeletor(QWidget *seletor, QWidget *formPedido, QWidget *campo);
+void alternaSeletorClientes(QWidget *formPedido);
+// Places a picker under the order entry's field: 19 pixels below its top, one
+// to its left, 300 high or what the screen leaves under it. The entry says
+// where its field is; without one the picker opens at the form's corner.
+void posicionaSeletor(QWidget *seletor, QWidget *formPedido, EntradaPedido::CampoSeletor campo);

@@ -28,7 +28,7 @@ TFilTransportadoras::TFilTransportadoras(QWidget *dono)
 {
 }
 
-void alternaSeletorTransportadoras(QWidget *formPedido, QWidget *campo)
+void alternaSeletorTransportadoras(QWidget *formPedido)
 {
     if (QWidget *aberto = formularioAberto(QStringLiteral("FilTransportadoras"))) {
         aberto->close();
@@ -36,7 +36,7 @@ void alternaSeletorTransportadoras(QWidget *formPedido, QWidget *campo)
     }
     auto *s = new TFilTransportadoras(formPedido);
     s->Hint = formPedido ? formPedido->objectName() : QString();
-    posicionaSeletor(s, formPedido, campo);
+    posicionaSeletor(s, formPedido, EntradaPedido::CampoSeletor::Transportadora);
     s->show();
     s->activateWindow();
 }

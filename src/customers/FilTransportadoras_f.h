@@ -15,4 +15,4 @@ public:
 
 // The order form's carrier picker button: opens the picker under the carrier
 // field, or closes the open one.
-void alternaSeletorTransportadoras(QWidget *formPedido, QWidget *campo);
+void alternaSeletorTransportadoras(QWidget *formPedido);

@@ -53,12 +53,7 @@ public:
         }
     }
 
-    void alternaSeletorCliente(QWidget *formPedido) override
-    {
-        // Only the field's place on screen is read from the form.
-        QWidget *campo = formPedido ? formPedido->findChild<QWidget *>(QStringLiteral("edCli")) : nullptr;
-        alternaSeletorClientes(formPedido, campo);
-    }
+    void alternaSeletorCliente(QWidget *formPedido) override { alternaSeletorClientes(formPedido); }
 };
 
 } // namespace
@@ -73,7 +68,7 @@ void registraTelasClientes()
     registraFormulario(QStringLiteral("FilTransportadoras"), [](QWidget *dono) -> QWidget * {
         auto *seletor = new TFilTransportadoras(dono);
         seletor->Hint = dono ? dono->objectName() : QString();
-        posicionaSeletor(seletor, dono, dono ? dono->findChild<QWidget *>(QStringLiteral("edTra")) : nullptr);
+        posicionaSeletor(seletor, dono, EntradaPedido::CampoSeletor::Transportadora);
         return seletor;
     });
 }

@@ -2216,6 +2216,12 @@ std::optional<ImportaItens::Resultado> TIncAltPedVendas::importaTexto(const QStr
     return r;
 }
 
+std::optional<QPoint> TIncAltPedVendas::cantoDoCampo(CampoSeletor campo) const
+{
+    const QWidget *campoNaTela = campo == CampoSeletor::Cliente ? edCli : edTra;
+    return campoNaTela->mapToGlobal(QPoint(0, 0));
+}
+
 QString TIncAltPedVendas::codigoFaturamento() const
 {
     return edCodFat->text().trimmed();

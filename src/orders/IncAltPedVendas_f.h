@@ -52,6 +52,7 @@ public:
     void defineCliente(const QString &codCliente) override;
     void defineTransportadora(const QString &codTransportadora) override;
     qint64 documento() const override { return CodigoID; }
+    std::optional<QPoint> cantoDoCampo(CampoSeletor campo) const override;
     // The order code as shown.
     QString codigoPedido() const;
 

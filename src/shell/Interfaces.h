@@ -3,6 +3,7 @@
 #include "shell/Formularios.h"
 
 #include <QDateTime>
+#include <QPoint>
 #include <QString>
 #include <QVariantMap>
 
@@ -33,6 +34,12 @@ public:
     virtual void defineTransportadora(const QString &codTransportadora) = 0;
     // The key (PEDIDOS.PEDIDO) of the document on screen; 0 when none.
     virtual qint64 documento() const = 0;
+
+    // The fields a picker drops down from.
+    enum class CampoSeletor { Cliente, Transportadora };
+    // The top-left corner of that field on the screen, where its picker opens;
+    // nothing when the entry has no such field on screen.
+    virtual std::optional<QPoint> cantoDoCampo(CampoSeletor) const { return std::nullopt; }
 };
 
 // The order list: what it hands to the order entry it opens, and what the

@@ -25,4 +25,11 @@ public:
     }
     void defineTransportadora(const QString &cod) override { chamadas << "transportadora " + cod; }
     qint64 documento() const override { return 0; }
+
+    // Where the fields would be on screen; none by default.
+    std::optional<QPoint> cantoCliente, cantoTransportadora;
+    std::optional<QPoint> cantoDoCampo(CampoSeletor campo) const override
+    {
+        return campo == CampoSeletor::Cliente ? cantoCliente : cantoTransportadora;
+    }
 };

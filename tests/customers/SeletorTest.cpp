@@ -308,7 +308,7 @@ TEST_F(Seletores, TransportadorasEBotoesQueAlternam)
                  {{"TRANSPORTADORA", 1}, {"COD_TRANSPORTADORA", "T1"}, {"RAZAO", "RAPIDO"}});
     base->insere("TRANSPORTADORAS",
                  {{"TRANSPORTADORA", 2}, {"COD_TRANSPORTADORA", "T2"}, {"RAZAO", "LENTO"}});
-    alternaSeletorTransportadoras(&pedido, nullptr);
+    alternaSeletorTransportadoras(&pedido);
     QPointer<TFilTransportadoras> t =
         qobject_cast<TFilTransportadoras *>(formularioAberto("FilTransportadoras"));
     ASSERT_TRUE(t);
@@ -321,10 +321,10 @@ TEST_F(Seletores, TransportadorasEBotoesQueAlternam)
     libera();
     EXPECT_TRUE(t.isNull());
 
-    alternaSeletorTransportadoras(&pedido, nullptr);
+    alternaSeletorTransportadoras(&pedido);
     t = qobject_cast<TFilTransportadoras *>(formularioAberto("FilTransportadoras"));
     ASSERT_TRUE(t);
-    alternaSeletorTransportadoras(&pedido, nullptr);
+    alternaSeletorTransportadoras(&pedido);
     libera();
     EXPECT_TRUE(t.isNull());
 
@@ -335,6 +335,32 @@ TEST_F(Seletores, TransportadorasEBotoesQueAlternam)
     servico<TelasCliente>()->alternaSeletorCliente(&pedido);
     libera();
     EXPECT_TRUE(c.isNull());
+}
+
+// Each picker drops down from its own field of the order entry, which tells
+// where that field is; an entry that does not know opens it at its corner.
+TEST_F(Seletores, AbremSobOCampoQueAEntradaIndica)
+{
+    pedido.move(40, 30);
+    pedido.cantoCliente = QPoint(300, 200);
+    pedido.cantoTransportadora = QPoint(500, 260);
+
+    servico<TelasCliente>()->alternaSeletorCliente(&pedido);
+    QPointer<QWidget> c = formularioAberto("FilClientes");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->pos(), QPoint(299, 219));
+    QPointer<QWidget> t = abreFormulario("FilTransportadoras", &pedido);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->pos(), QPoint(499, 279));
+    delete c;
+    delete t;
+
+    pedido.cantoCliente.reset();
+    servico<TelasCliente>()->alternaSeletorCliente(&pedido);
+    c = formularioAberto("FilClientes");
+    ASSERT_TRUE(c);
+    const QPoint cantoDoForm = pedido.mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(c->pos(), cantoDoForm + QPoint(-1, 19));
 }
 
 TEST_F(Seletores, CodigoNumericoReescritoComAMascara)

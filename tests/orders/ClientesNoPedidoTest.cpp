@@ -50,6 +50,10 @@ TEST(ClientesNoPedido, LinkDoClienteEBotaoDaTransportadoraAbremAsTelasReais)
     QPointer<QWidget> seletor = formularioAberto("FilTransportadoras");
     ASSERT_TRUE(seletor);
     EXPECT_EQ(qobject_cast<SeletorLista *>(seletor.data())->Hint, form->objectName());
+    // It drops down from the carrier field.
+    auto *edTra = form->findChild<QLineEdit *>("edTra");
+    ASSERT_NE(edTra, nullptr);
+    EXPECT_EQ(seletor->pos(), edTra->mapToGlobal(QPoint(0, 0)) + QPoint(-1, 19));
     form->SpeedButton4Click(); // the same button closes it again
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(seletor);
