@@ -14,6 +14,7 @@
 #include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,18 @@ inline void PrintTo(const QString &texto, std::ostream *saida)
 }
 
 namespace {
+
+// QUILLMAR_CAPTURAS=<folder> also saves a picture of the window there, as
+// shown on the screen (run under a display to see it as a user would).
+void captura(QWidget &janela, const QString &nome)
+{
+    const QString pasta = qEnvironmentVariable("QUILLMAR_CAPTURAS");
+    if (pasta.isEmpty())
+        return;
+    janela.show();
+    QTest::qWait(500);
+    janela.grab().save(pasta + "/" + nome + ".png");
+}
 
 using namespace Relatorios;
 using Situacao = ResultadoGarantia::Situacao;
@@ -246,7 +259,10 @@ TEST_F(Garantia, VisualizacaoComTituloESalvarComoPdf)
         if (auto *previa = d.findChild<QPrintPreviewWidget *>()) {
             previa->updatePreview();
             paginas = previa->pageCount();
+            // Opens on the page's width.
+            EXPECT_EQ(previa->zoomMode(), QPrintPreviewWidget::FitToWidth);
         }
+        captura(d, "garantia");
         if (QAction *salvar = d.findChild<QAction *>("acSalvarPdf"))
             salvar->trigger();
     });
