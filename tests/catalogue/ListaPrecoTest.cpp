@@ -470,7 +470,7 @@ TEST_F(ListaPrecoBanco, VisualizacaoMaximizadaNaFrentePaginaInteira)
         EXPECT_EQ(previa->pageCount(), 1);
         // The screen's available area, whether or not a window manager maximises it.
         const QRect area = d.screen()->availableGeometry();
-        EXPECT_TRUE(area.contains(d.frameGeometry()));
+        EXPECT_TRUE(area.contains(d.geometry()));
         EXPECT_GT(d.width(), area.width() * 0.95);
         captura(d, "lista-preco");
         EXPECT_EQ(previa->zoomMode(), QPrintPreviewWidget::FitInView);

@@ -199,6 +199,11 @@ TEST_F(TelaLancador, BotoesPeloTecladoComEnter)
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), tela->sbAcessar);
+    // QUILLMAR_CAPTURAS=<folder>: a picture of the window with the focus shown.
+    if (const QString pasta = qEnvironmentVariable("QUILLMAR_CAPTURAS"); !pasta.isEmpty()) {
+        QTest::qWait(300);
+        tela->grab().save(pasta + "/porvenza-foco.png");
+    }
 }
 
 } // namespace

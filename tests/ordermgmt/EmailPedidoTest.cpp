@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QTest>
 #include <QThread>
 #include <QUuid>
 
@@ -373,6 +374,11 @@ TEST(CaixaEnderecoEmail, LargaParaOTituloEUmEnderecoDe60Caracteres)
         QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caixa->windowTitle()) +
             100);
     EXPECT_GT(caixa->width(), 200);
+    // QUILLMAR_CAPTURAS=<folder>: a picture of the box as shown.
+    if (const QString pasta = qEnvironmentVariable("QUILLMAR_CAPTURAS"); !pasta.isEmpty()) {
+        QTest::qWait(300);
+        caixa->grab().save(pasta + "/caixa-email.png");
+    }
 }
 
 } // namespace
