@@ -6,6 +6,10 @@
   --port-legacy  STARTTLS offered, but capped at TLS 1.1: a client with a TLS 1.2
                  floor must refuse it
 
+A recipient whose local part starts with "recusado" (recusado@x, recusado-7@x)
+is refused with "550 5.1.1 User unknown", as a real server refuses a mailbox it
+does not know; the client must then send nothing at all.
+
 Each message received is kept as NNNN-<id>.eml in --mail-dir, with a sidecar
 NNNN-<id>.json written first, both atomically (temporary name, then rename).
 The JSON is the test's oracle: Python's own e-mail parser decodes the message,
@@ -68,9 +72,19 @@ class SessaoGravada(SMTP):
         return objeto.version() if objeto is not None else "?"
 
 
+RECUSADO = "recusado"
+
+
 class Gravador:
     def __init__(self, pasta):
         self.pasta = pasta
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.split("@", 1)[0].lower().startswith(RECUSADO):
+            logging.info("port %s: RCPT %s refused", server.porta, address)
+            return "550 5.1.1 User unknown"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         n = next(_sequencia)

@@ -9,10 +9,7 @@
 #include "common/MolduraGlobais.h"
 #include "shell/Formularios.h"
 
-#include <QAction>
-#include <QCoreApplication>
 #include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSqlRecord>
 
@@ -224,21 +221,44 @@ void TQrpListaPreco01::defineTitulo(const QString &titulo)
 {
     Relatorios::defineTitulo(m_relatorio, titulo);
     m_relatorio.info.titulo = titulo;
+    m_titulo = titulo;
+}
+
+TabelaRelatorio TQrpListaPreco01::tabela() const
+{
+    TabelaRelatorio t;
+    t.titulo = m_titulo;
+    using Tipo = ColunaTabela::Tipo;
+    t.colunas = {{QStringLiteral("Código"), Tipo::Texto, 0, 40},
+                 {QStringLiteral("Preço"), Tipo::Numero, 2, 30},
+                 {QStringLiteral("Pág."), Tipo::Inteiro, 0, 20}};
+    t.linhas.reserve(m_fonte.tamanho());
+    for (const LinhaListaPreco &l : m_fonte.linhas())
+        t.linhas.append(
+            {l.codigo, double(l.centavos) / 100.0, l.pagina.isEmpty() ? QVariant() : QVariant(l.pagina)});
+    return t;
+}
+
+QVector<Exportacao> TQrpListaPreco01::exportacoes()
+{
+    return {
+        {QStringLiteral("acSalvarTexto"), QStringLiteral("Salvar como texto"),
+         QStringLiteral("Arquivos de texto (*.txt)"), QStringLiteral(".txt"),
+         [this](const QString &arquivo) { gravaTexto(m_relatorio, m_fonte, arquivo); }},
+        {QStringLiteral("acSalvarPlanilha"), QStringLiteral("Salvar como planilha"),
+         QStringLiteral("Planilhas do Excel (*.xlsx)"), QStringLiteral(".xlsx"),
+         [this](const QString &arquivo) { gravaPlanilha(tabela(), arquivo); }},
+        {QStringLiteral("acSalvarRtf"), QStringLiteral("Salvar como RTF"),
+         QStringLiteral("Documentos RTF (*.rtf)"), QStringLiteral(".rtf"),
+         [this](const QString &arquivo) { gravaRtf(tabela(), arquivo); }},
+    };
 }
 
 void ajustaVisualizacaoListaPreco(QPrintPreviewDialog &dialogo)
 {
     dialogo.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    dialogo.setWindowState(dialogo.windowState() | Qt::WindowMaximized);
-    // The dialog's own "fit page" action keeps its tool bar in step with the zoom.
-    const QString ajustaPagina = QCoreApplication::translate("QPrintPreviewDialog", "Fit page");
-    for (QAction *a : dialogo.findChildren<QAction *>())
-        if (a->text() == ajustaPagina) {
-            a->trigger();
-            break;
-        }
-    if (auto *previa = dialogo.findChild<QPrintPreviewWidget *>())
-        previa->setZoomMode(QPrintPreviewWidget::FitInView);
+    // Setting the flag may hide the window again; size and zoom come after it.
+    abreUtilizavel(dialogo, OpcoesVisualizacao::Zoom::PaginaInteira);
 }
 
 ResultadoListaPreco visualizaListaPreco(const ConsultaProdutos &lista, QWidget *pai,
@@ -249,7 +269,9 @@ ResultadoListaPreco visualizaListaPreco(const ConsultaProdutos &lista, QWidget *
         TQrpListaPreco01 relatorio;
         if (const ResultadoListaPreco r = prepara(relatorio, lista); !r.ok())
             return r;
+        opcoes.zoom = OpcoesVisualizacao::Zoom::PaginaInteira;
         opcoes.ajusta = ajustaVisualizacaoListaPreco;
+        opcoes.exportacoes = relatorio.exportacoes();
         if (!exibe) {
             visualiza(relatorio.relatorio(), relatorio.fonte(), pai, std::move(opcoes));
             return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/FiltroProdutos.h"
+#include "platform/report/Exportacoes.h"
 #include "platform/report/FonteLinhas.h"
 #include "platform/report/MolduraRelatorio.h"
 #include "platform/report/Saidas.h"
@@ -71,6 +72,12 @@ public:
 
     void defineTitulo(const QString &titulo);
 
+    // The rows as the report prints them, for the spreadsheet and RTF files.
+    Relatorios::TabelaRelatorio tabela() const;
+    // "Salvar como texto", "Salvar como planilha" and "Salvar como RTF" of the
+    // preview; they refer to this report.
+    QVector<Relatorios::Exportacao> exportacoes();
+
     const Relatorios::Relatorio &relatorio() const { return m_relatorio; }
     FonteListaPreco &fonte() { return m_fonte; }
 
@@ -82,6 +89,7 @@ public:
 private:
     Relatorios::Relatorio m_relatorio;
     FonteListaPreco m_fonte;
+    QString m_titulo = QStringLiteral("LISTA DE PREÇOS");
 };
 
 inline const QString kTituloListaPreco = QStringLiteral("LISTA DE PREÇO");

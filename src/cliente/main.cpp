@@ -6,6 +6,7 @@
 #include "common/FirebirdAmbiente.h"
 #include "common/Globais.h"
 #include "common/Mensagens.h"
+#include "common/TraducaoQt.h"
 #include "login/Acesso_f.h"
 #include "platform/Encerramento.h"
 #include "platform/Maquina.h"
@@ -128,6 +129,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    TraducaoQt::carrega();
     const QString pasta = QCoreApplication::applicationDirPath();
     FirebirdAmbiente::prepara(pasta);
     registraTelaLogin();

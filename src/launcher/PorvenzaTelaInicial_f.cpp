@@ -76,12 +76,16 @@ TPorvenzaTelaInicial::TPorvenzaTelaInicial(PlataformaLancador plataforma, QStrin
         b->setIconSize(QSize(170, 120));
         b->setCursor(Qt::PointingHandCursor);
         b->setFlat(true);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; padding: 0; background: transparent; }"));
+        // Reached with Tab; Enter presses the button that has the focus.
+        b->setFocusPolicy(Qt::StrongFocus);
+        b->setAutoDefault(true);
+        b->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 8px;"
+                                        " padding: 0; background: transparent; }"
+                                        "QPushButton:focus { border-color: #ffd54f; }"));
     }
     sbAcessar->setGeometry(60, 150, 170, 120);
     sbAtualizar->setGeometry(287, 150, 170, 120);
+    setTabOrder(sbAcessar, sbAtualizar);
 
     lbAcesso = new QLabel(QStringLiteral("Seja Bem Vindo !"), this);
     lbAcesso->setObjectName(QStringLiteral("lbAcesso"));
@@ -166,6 +170,7 @@ void TPorvenzaTelaInicial::showEvent(QShowEvent *evento)
     if (!m_mostrada) {
         m_mostrada = true;
         lbAcesso->clear();
+        sbAcessar->setFocus(Qt::OtherFocusReason);
     }
     QWidget::showEvent(evento);
 }

@@ -4,6 +4,7 @@
 #include "common/FirebirdAmbiente.h"
 #include "common/Globais.h"
 #include "common/Mensagens.h"
+#include "common/TraducaoQt.h"
 #include "launcher/AmbienteLancador.h"
 #include "launcher/PorvenzaTelaInicial_f.h"
 #include "platform/Anuncio.h"
@@ -37,6 +38,7 @@ int executaPorvenza(int argc, char *argv[], const std::function<void(TPorvenzaTe
         return 1;
     }
     QApplication app(argc, argv);
+    TraducaoQt::carrega();
     Encerramento encerramento;
     const QString pasta = QCoreApplication::applicationDirPath();
 

@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace EmailPedido {
@@ -40,6 +42,11 @@ void falha(Saida &saida, const QString &texto)
 {
     saida.erro(texto);
     saida.informacao(Mensagens::kSuporte);
+}
+
+QString comCausa(const QString &texto, const QString &causa)
+{
+    return causa.isEmpty() ? texto + u'.' : texto + QStringLiteral(": ") + causa;
 }
 
 // The row keeps who mailed it, when and to whom; nothing else is written.
@@ -151,6 +158,11 @@ QStringList separaEnderecos(const QString &texto, QString *invalido)
     return enderecos;
 }
 
+QString juntaEnderecos(const QStringList &enderecos)
+{
+    return enderecos.join(QStringLiteral(", "));
+}
+
 MensagemEmail montaMensagem(const Documento &documento, const QStringList &destinatarios,
                             const QString &anexo)
 {
@@ -195,10 +207,13 @@ Resultado envia(qint64 pedido, Saida &saida)
             saida.erro(QStringLiteral("Endereço de e-mail inválido: ") + invalido);
         else if (destinatarios.isEmpty())
             saida.erro(QStringLiteral("Informe ao menos um endereço de e-mail."));
+        else if (juntaEnderecos(destinatarios).size() > kMaxEnderecos)
+            // The document could not record them after the mail went out.
+            saida.erro(kEnderecosLongos);
         else
             break;
     }
-    const QString enderecos = destinatarios.join(QStringLiteral(", "));
+    const QString enderecos = juntaEnderecos(destinatarios);
 
     const Globais &g = Globais::instancia();
     const QString arquivo =
@@ -220,18 +235,26 @@ Resultado envia(qint64 pedido, Saida &saida)
     QString causa;
     try {
         conectado = ConectaSmtp();
+    } catch (const ErroSmtp &e) {
+        causa = e.causa();
     } catch (const ErroSistema &e) {
         causa = e.mensagem();
     }
     if (!conectado) {
-        falha(saida, kErroConexao + causa);
+        if (causa.isEmpty())
+            causa = g.IdSMTP->ultimaFalha();
+        falha(saida, comCausa(kErroConexao, causa));
         DesconectaSmtp();
         return Resultado::Falhou;
     }
     try {
         g.IdSMTP->envia(montaMensagem(*documento, destinatarios, arquivo));
+    } catch (const ErroSmtp &e) {
+        falha(saida, comCausa(kErroEnvio, e.causa()));
+        DesconectaSmtp();
+        return Resultado::Falhou;
     } catch (const ErroSistema &e) {
-        falha(saida, kErroEnvio + e.mensagem());
+        falha(saida, comCausa(kErroEnvio, e.mensagem()));
         DesconectaSmtp();
         return Resultado::Falhou;
     }
@@ -264,20 +287,35 @@ bool SaidaTela::confirma(const QString &texto)
     return Mensagens::confirmacao(texto);
 }
 
+std::unique_ptr<QInputDialog> criaCaixaEndereco(QWidget *dono, const QString &sugestao)
+{
+    auto caixa = std::make_unique<QInputDialog>(dono);
+    caixa->setWindowTitle(kTituloCaixa);
+    caixa->setLabelText(kRotuloCaixa);
+    caixa->setInputMode(QInputDialog::TextInput);
+    caixa->setTextValue(sugestao);
+    caixa->setOkButtonText(QStringLiteral("OK"));
+    caixa->setCancelButtonText(QStringLiteral("Cancelar"));
+    // The dialog's layout fixes its size from its contents, so the room goes
+    // to the field: a 60-character address, and the title with the window
+    // buttons beside it.
+    if (auto *campo = caixa->findChild<QLineEdit *>()) {
+        const QFontMetrics letra(campo->font());
+        const int endereco = letra.horizontalAdvance(QString(60, u'm')) * 3 / 4;
+        const int titulo =
+            QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(kTituloCaixa) + 160;
+        campo->setMinimumWidth(std::max(endereco, titulo));
+    }
+    caixa->adjustSize();
+    return caixa;
+}
+
 std::optional<QString> SaidaTela::pedeEndereco(const QString &sugestao)
 {
-    QInputDialog caixa(m_dono);
-    caixa.setWindowTitle(kTituloCaixa);
-    caixa.setLabelText(kRotuloCaixa);
-    caixa.setInputMode(QInputDialog::TextInput);
-    caixa.setTextValue(sugestao);
-    caixa.setOkButtonText(QStringLiteral("OK"));
-    caixa.setCancelButtonText(QStringLiteral("Cancelar"));
-    // Room for a few addresses separated by commas.
-    caixa.setMinimumWidth(420);
-    if (caixa.exec() != QDialog::Accepted)
+    const auto caixa = criaCaixaEndereco(m_dono, sugestao);
+    if (caixa->exec() != QDialog::Accepted)
         return std::nullopt;
-    return caixa.textValue();
+    return caixa->textValue();
 }
 
 void SaidaTela::ocupado(bool sim)

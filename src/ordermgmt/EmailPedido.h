@@ -6,7 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class QInputDialog;
+class QWidget;
 
 // Mailing a document (order, quotation or complement) as the PDF of its order
 // report, through the distributor's mail settings. The flow asks and tells
@@ -38,6 +42,11 @@ QString nomeArquivo(const QString &empresa, const Documento &documento);
 // The addresses typed in the box, split at commas (semicolons too) and trimmed;
 // `invalido` gets the first one that is not a plain mailbox.
 QStringList separaEnderecos(const QString &texto, QString *invalido = nullptr);
+
+// The addresses as the document keeps them: joined by ", ". The column holds
+// kMaxEnderecos characters; a longer list is refused before anything is sent.
+QString juntaEnderecos(const QStringList &enderecos);
+inline constexpr int kMaxEnderecos = 255;
 
 MensagemEmail montaMensagem(const Documento &documento, const QStringList &destinatarios,
                             const QString &anexo);
@@ -78,10 +87,17 @@ private:
     QWidget *m_dono;
 };
 
+// The address box, not yet shown: wide enough for its title and an address of
+// 60 characters.
+std::unique_ptr<QInputDialog> criaCaixaEndereco(QWidget *dono, const QString &sugestao);
+
 inline const QString kTituloCaixa = QStringLiteral("Envia e-mail Pedido");
 inline const QString kRotuloCaixa = QStringLiteral("e-mail:");
 inline const QString kJaEnviado = QStringLiteral("E-mail já enviado. Deseja enviar novamente");
-inline const QString kErroConexao = QStringLiteral("Erro ao conectar no servidor de e-mail ");
-inline const QString kErroEnvio = QStringLiteral("Erro ao enviar e-mail ");
+// Followed by ": " and the cause.
+inline const QString kErroConexao = QStringLiteral("Erro ao conectar no servidor de e-mail");
+inline const QString kErroEnvio = QStringLiteral("Erro ao enviar e-mail");
+inline const QString kEnderecosLongos =
+    QStringLiteral("Os endereços de e-mail somam mais de 255 caracteres.");
 
 } // namespace EmailPedido

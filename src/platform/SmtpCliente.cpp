@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -73,6 +75,9 @@ QString umaLinha(QString texto)
     return texto.trimmed();
 }
 
+// RFC 5322: lines of a header should stay within 78 characters.
+constexpr qsizetype kLinhaRecomendada = 78;
+
 bool asciiImprimivel(const QString &texto)
 {
     for (QChar c : texto)
@@ -81,30 +86,108 @@ bool asciiImprimivel(const QString &texto)
     return true;
 }
 
-// RFC 2047 "B" encoded words, each at most 75 characters long, cut between
-// characters, never inside one.
-QByteArray palavrasCodificadas(const QString &texto)
+// RFC 2047 "B" encoded words of the text, each at most 75 characters long,
+// cut between characters, never inside one. `coluna` is how much of the first
+// line is taken already ("Subject: "), so that line stays within 78.
+QByteArrayList listaPalavrasCodificadas(const QString &texto, qsizetype coluna = 0)
 {
-    if (asciiImprimivel(texto) && !texto.contains(QLatin1String("=?")))
-        return texto.toLatin1();
-
-    constexpr qsizetype kBytesPorPalavra = 45; // 60 base64 characters
+    constexpr qsizetype kMoldura = 12;         // "=?UTF-8?B?" and "?="
+    constexpr qsizetype kBytesPorPalavra = 45; // 60 base64 characters: 72 in all
+    // Three bytes of text take four base64 characters.
+    qsizetype limite =
+        std::clamp<qsizetype>((kLinhaRecomendada - coluna - kMoldura) / 4 * 3, 6, kBytesPorPalavra);
     QByteArrayList palavras;
     QByteArray atual;
     const auto fecha = [&] {
         if (!atual.isEmpty())
             palavras << "=?UTF-8?B?" + atual.toBase64() + "?=";
         atual.clear();
+        limite = kBytesPorPalavra;
     };
     for (char32_t ponto : texto.toUcs4()) {
         const QByteArray bytes = QString::fromUcs4(&ponto, 1).toUtf8();
-        if (atual.size() + bytes.size() > kBytesPorPalavra)
+        if (atual.size() + bytes.size() > limite)
             fecha();
         atual += bytes;
     }
     fecha();
+    return palavras;
+}
+
+// Unstructured text (the subject): encoded words, one to a line.
+QByteArray palavrasCodificadas(const QString &texto, qsizetype coluna = 0)
+{
+    if (asciiImprimivel(texto) && !texto.contains(QLatin1String("=?")))
+        return texto.toLatin1();
     // Folded: the white space between encoded words is not part of the text.
-    return palavras.join("\r\n ");
+    return listaPalavrasCodificadas(texto, coluna).join("\r\n ");
+}
+
+// A display name outside plain ASCII. Its plain words stay as they are and
+// each run of the other words becomes encoded words: readers that drop the
+// blank between two encoded words (as RFC 2047 says) and readers that keep it
+// (Python's e-mail package does in names) then read the same name. Folded
+// between words.
+QByteArray nomeCodificado(const QString &nome, qsizetype coluna)
+{
+    static const QRegularExpression atomo(QStringLiteral("^[A-Za-z0-9!#$%&'*+/=?^_`{|}~-]+$"));
+    QByteArrayList pedacos;
+    QStringList corrida;
+    const auto fechaCorrida = [&] {
+        if (!corrida.isEmpty())
+            pedacos += listaPalavrasCodificadas(corrida.join(u' '));
+        corrida.clear();
+    };
+    for (const QString &palavra : nome.split(u' ', Qt::SkipEmptyParts)) {
+        if (atomo.match(palavra).hasMatch() && !palavra.contains(QLatin1String("=?"))) {
+            fechaCorrida();
+            pedacos << palavra.toLatin1();
+        } else {
+            corrida << palavra;
+        }
+    }
+    fechaCorrida();
+    QByteArray r;
+    qsizetype ocupado = coluna;
+    for (const QByteArray &pedaco : pedacos) {
+        if (!r.isEmpty()) {
+            if (ocupado + 1 + pedaco.size() > kLinhaRecomendada) {
+                r += "\r\n";
+                ocupado = 0;
+            }
+            r += ' ';
+            ++ocupado;
+        }
+        r += pedaco;
+        ocupado += pedaco.size();
+    }
+    return r;
+}
+
+qsizetype tamanhoUltimaLinha(const QByteArray &texto)
+{
+    const qsizetype quebra = texto.lastIndexOf("\r\n");
+    return quebra < 0 ? texto.size() : texto.size() - quebra - 2;
+}
+
+qsizetype tamanhoPrimeiraLinha(const QByteArray &texto)
+{
+    const qsizetype quebra = texto.indexOf("\r\n");
+    return quebra < 0 ? texto.size() : quebra;
+}
+
+// "Nome: a, b, c" folded after the commas, so that no line passes 78
+// characters unless a single item is longer than that (RFC 5322 allows 998).
+QByteArray cabecalhoLista(const QByteArray &nome, const QByteArrayList &itens)
+{
+    QByteArray linha = nome + ':';
+    for (qsizetype i = 0; i < itens.size(); ++i) {
+        const QByteArray item = itens[i] + (i + 1 < itens.size() ? "," : "");
+        if (i > 0 && tamanhoUltimaLinha(linha) + 1 + tamanhoPrimeiraLinha(item) > kLinhaRecomendada)
+            linha += "\r\n";
+        linha += ' ' + item;
+    }
+    return linha;
 }
 
 struct Endereco {
@@ -126,13 +209,13 @@ Endereco separaEndereco(const QString &texto)
     return {{}, limpo};
 }
 
-QByteArray cabecalhoEndereco(const Endereco &e)
+QByteArray cabecalhoEndereco(const Endereco &e, qsizetype coluna = 0)
 {
     if (e.nome.isEmpty())
         return e.caixa.toUtf8();
     QByteArray nome;
     if (!asciiImprimivel(e.nome)) {
-        nome = palavrasCodificadas(e.nome);
+        nome = nomeCodificado(e.nome, coluna);
     } else {
         QString citado = e.nome;
         citado.replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\""));
@@ -156,6 +239,40 @@ QByteArray disposicaoAnexo(const QString &nome)
         return "Content-Disposition: attachment; filename=\"" + nome.toLatin1() + '"';
     // RFC 2231 form for names outside plain ASCII ("Pedido nº 12.pdf").
     return "Content-Disposition: attachment; filename*=UTF-8''" + QUrl::toPercentEncoding(nome);
+}
+
+// The commands and replies of the session, as far as a refused recipient
+// needs them: the address of the RCPT the server refused and its reply. The
+// refusal is kept past the QUIT that closes the failed session. Nothing else
+// is kept (the AUTH line passes here too).
+struct Conversa {
+    QByteArray destinatario; // of the last RCPT, while it awaits its reply
+    QByteArray recusado;
+    QByteArray resposta;
+};
+
+int acompanha(CURL *, curl_infotype tipo, char *dados, size_t tamanho, void *usuario)
+{
+    Conversa &c = *static_cast<Conversa *>(usuario);
+    if (tipo == CURLINFO_HEADER_OUT) {
+        const QByteArray linha = QByteArray(dados, qsizetype(std::min<size_t>(tamanho, 1024))).trimmed();
+        c.destinatario.clear();
+        if (linha.startsWith("RCPT TO:")) {
+            QByteArray endereco = linha.mid(8).trimmed();
+            const qsizetype fim = endereco.indexOf('>');
+            if (endereco.startsWith('<') && fim > 0)
+                endereco = endereco.mid(1, fim - 1);
+            c.destinatario = endereco;
+        }
+    } else if (tipo == CURLINFO_HEADER_IN && !c.destinatario.isEmpty()) {
+        // A reply of several lines arrives line by line; the last one counts.
+        const QByteArray resposta = QByteArray(dados, qsizetype(std::min<size_t>(tamanho, 1024))).trimmed();
+        if (resposta.startsWith('4') || resposta.startsWith('5')) {
+            c.recusado = c.destinatario;
+            c.resposta = resposta;
+        }
+    }
+    return 0;
 }
 
 struct Lista {
@@ -187,6 +304,7 @@ void confere(CURLcode codigo)
 struct SmtpCliente::Sessao {
     CURL *curl = nullptr;
     char erro[CURL_ERROR_SIZE] = {};
+    Conversa conversa;
     ~Sessao()
     {
         // Ends the cached connection with QUIT.
@@ -237,6 +355,10 @@ void SmtpCliente::abreSessao()
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, sessao->erro);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, descarta);
+    // The dialogue goes to acompanha() only, never to stderr.
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, acompanha);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &sessao->conversa);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, tempo);
     curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, tempo);
     // A transfer that stalls for the same time counts as a timeout; a large
@@ -281,23 +403,63 @@ QString SmtpCliente::textoErroCurl(int codigo) const
     return texto;
 }
 
-void SmtpCliente::falha(int codigo, const QString &prefixoOutros)
+ErroSmtp SmtpCliente::erro(int codigo, const QString &prefixoOutros)
 {
     const CURLcode c = static_cast<CURLcode>(codigo);
-    const QString texto = textoErroCurl(codigo);
-    desconecta();
-    if (falhaTls(c))
-        throw ErroSistema(QStringLiteral("Falha na conexão segura com o servidor de e-mail: ") + texto);
+    const QString tecnico = textoErroCurl(codigo);
+    const auto causa = [&](const QString &motivo) { return motivo + QStringLiteral(" (") + tecnico + u')'; };
+    long verificacao = 0;
+    if (m_sessao)
+        curl_easy_getinfo(m_sessao->curl, CURLINFO_SSL_VERIFYRESULT, &verificacao);
+
+    if (m_sessao && !m_sessao->conversa.recusado.isEmpty()) {
+        const QString texto = QStringLiteral("O servidor de e-mail recusou o endereço ") +
+                              QString::fromUtf8(m_sessao->conversa.recusado) + QStringLiteral(": ") +
+                              QString::fromUtf8(m_sessao->conversa.resposta);
+        return {CausaSmtp::DestinatarioRecusado, texto, texto};
+    }
+    if (inalcancavel(c))
+        return {CausaSmtp::SemResposta, QStringLiteral("Não foi possível conectar-se ao servidor de e-mail."),
+                causa(QStringLiteral("o servidor não respondeu"))};
     if (c == CURLE_LOGIN_DENIED || c == CURLE_AUTH_ERROR)
-        throw ErroSistema(QStringLiteral("O servidor de e-mail recusou o usuário ou a senha: ") + texto);
-    throw ErroSistema(prefixoOutros + texto);
+        return {CausaSmtp::LoginRecusado,
+                QStringLiteral("O servidor de e-mail recusou o usuário ou a senha: ") + tecnico,
+                causa(QStringLiteral("usuário ou senha recusados"))};
+    if (falhaTls(c)) {
+        const QString mensagem =
+            QStringLiteral("Falha na conexão segura com o servidor de e-mail: ") + tecnico;
+        // 62: X509_V_ERR_HOSTNAME_MISMATCH, when OpenSSL checks the name itself.
+        if (verificacao == 62 || tecnico.contains(QLatin1String("subject name")) ||
+            tecnico.contains(QLatin1String("host name")))
+            return {CausaSmtp::NomeNaoConfere, mensagem,
+                    causa(QStringLiteral("o certificado não corresponde ao nome do servidor"))};
+        if (c == CURLE_USE_SSL_FAILED)
+            return {CausaSmtp::SemStarttls, mensagem,
+                    causa(QStringLiteral("o servidor não oferece conexão segura (STARTTLS)"))};
+        if (verificacao != 0 || c == CURLE_PEER_FAILED_VERIFICATION)
+            return {CausaSmtp::CertificadoNaoConfiavel, mensagem,
+                    causa(QStringLiteral("o certificado do servidor não é confiável"))};
+        return {CausaSmtp::Outra, mensagem, causa(QStringLiteral("falha na conexão segura"))};
+    }
+    return {CausaSmtp::Outra, prefixoOutros + tecnico, tecnico};
+}
+
+void SmtpCliente::falha(int codigo, const QString &prefixoOutros)
+{
+    ErroSmtp e = erro(codigo, prefixoOutros);
+    desconecta();
+    m_ultimaFalha = e.causa();
+    throw e;
 }
 
 bool SmtpCliente::conecta()
 {
     desconecta();
-    if (m_configuracao.host.trimmed().isEmpty())
+    m_ultimaFalha.clear();
+    if (m_configuracao.host.trimmed().isEmpty()) {
+        m_ultimaFalha = QStringLiteral("nenhum servidor de e-mail configurado");
         return false;
+    }
     abreSessao();
 
     // NOOP runs the whole opening (greeting, EHLO, STARTTLS, EHLO, AUTH) and
@@ -313,6 +475,7 @@ bool SmtpCliente::conecta()
         return true;
     }
     if (inalcancavel(codigo)) {
+        m_ultimaFalha = erro(codigo, {}).causa();
         desconecta();
         return false;
     }
@@ -333,7 +496,8 @@ void SmtpCliente::envia(const MensagemEmail &mensagem)
             throw ErroSistema(QStringLiteral("Anexo não localizado: ") + anexo);
 
     if (!m_sessao && !conecta())
-        throw ErroSistema(QStringLiteral("Não foi possível conectar-se ao servidor de e-mail."));
+        throw ErroSmtp(CausaSmtp::SemResposta,
+                       QStringLiteral("Não foi possível conectar-se ao servidor de e-mail."), m_ultimaFalha);
     CURL *c = m_sessao->curl;
 
     Lista caixas;
@@ -345,9 +509,9 @@ void SmtpCliente::envia(const MensagemEmail &mensagem)
 
     Lista cabecalhos;
     cabecalhos.adiciona("Date: " + dataAtual());
-    cabecalhos.adiciona("From: " + cabecalhoEndereco(remetente));
-    cabecalhos.adiciona("To: " + para.join(", "));
-    cabecalhos.adiciona("Subject: " + palavrasCodificadas(umaLinha(mensagem.assunto)));
+    cabecalhos.adiciona("From: " + cabecalhoEndereco(remetente, 6));
+    cabecalhos.adiciona(cabecalhoLista("To", para));
+    cabecalhos.adiciona("Subject: " + palavrasCodificadas(umaLinha(mensagem.assunto), 9));
     const qsizetype arroba = remetente.caixa.lastIndexOf(u'@');
     const QString dominio = arroba >= 0 ? remetente.caixa.mid(arroba + 1) : QStringLiteral("localhost");
     const QString recibo = separaEndereco(mensagem.confirmacaoLeitura).caixa;
@@ -386,6 +550,8 @@ void SmtpCliente::envia(const MensagemEmail &mensagem)
     // Nothing between setting and clearing these options throws, so the handle
     // never keeps a pointer to the lists and the MIME tree freed above.
     m_sessao->erro[0] = '\0';
+    m_sessao->conversa = {};
+    m_ultimaFalha.clear();
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, ('<' + remetente.caixa.toUtf8() + '>').constData());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, caixas.itens);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos.itens);
@@ -399,10 +565,6 @@ void SmtpCliente::envia(const MensagemEmail &mensagem)
     if (codigo == CURLE_OK) {
         m_conectado = true;
         return;
-    }
-    if (inalcancavel(codigo)) {
-        desconecta();
-        throw ErroSistema(QStringLiteral("Não foi possível conectar-se ao servidor de e-mail."));
     }
     falha(codigo, QStringLiteral("Falha ao enviar o e-mail: "));
 }

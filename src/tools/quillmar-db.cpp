@@ -9,8 +9,11 @@
 //                    [--usuario-cliente U] [--senha-cliente S] [--conta-smtp ARQUIVO]
 //       a demo distributor database: server tables and demo data
 //   quillmar-db prepara-local ARQUIVO --chave K --usuario-cliente U --senha-cliente S
+//                    [--cnpj C] [--fone F] [--cidade C] [--uf UF]
 //       stores the customer's login in a delivered local file, so the first
-//       start registers the installation by itself
+//       start registers the installation by itself; the customer's tax
+//       number, phone and city go with it (the registration does not bring
+//       them, and the order report prints them)
 //   quillmar-db cifra TEXTO --chave K
 //       prints the text enciphered (hexadecimal form), for settings files
 #include "base/Erro.h"
@@ -111,7 +114,14 @@ int main(int argc, char *argv[])
         QStringLiteral("conta-smtp"),
         QStringLiteral("arquivo com o e-mail e a senha da conta SMTP do distribuidor"),
         QStringLiteral("ARQUIVO"));
-    parser.addOptions({usuario, senha, chave, produtos, semente, usuarioCliente, senhaCliente, contaSmtp});
+    QCommandLineOption cnpj(QStringLiteral("cnpj"), QStringLiteral("CNPJ do cliente"), QStringLiteral("C"));
+    QCommandLineOption fone(QStringLiteral("fone"), QStringLiteral("telefone do cliente"),
+                            QStringLiteral("F"));
+    QCommandLineOption cidade(QStringLiteral("cidade"), QStringLiteral("cidade do cliente"),
+                              QStringLiteral("C"));
+    QCommandLineOption uf(QStringLiteral("uf"), QStringLiteral("estado do cliente"), QStringLiteral("UF"));
+    parser.addOptions({usuario, senha, chave, produtos, semente, usuarioCliente, senhaCliente, contaSmtp,
+                       cnpj, fone, cidade, uf});
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -205,6 +215,17 @@ int main(int argc, char *argv[])
                 consulta.param(QStringLiteral("Usuario_Acesso"), usuarioAcesso);
                 consulta.param(QStringLiteral("Senha"), cifra.TextToCriptoHex(senhaAcesso));
                 consulta.executa();
+                // Only what was given; the single customer row keeps the rest.
+                const std::pair<const QCommandLineOption *, const char *> cadastro[] = {
+                    {&cnpj, "CNPJ"}, {&fone, "FONE1"}, {&cidade, "CIDADE"}, {&uf, "UF"}};
+                for (const auto &[opcao, coluna] : cadastro) {
+                    if (!parser.isSet(*opcao))
+                        continue;
+                    consulta.sql({QStringLiteral("UPDATE CLIENTES"),
+                                  QStringLiteral("   SET %1 = :Valor").arg(QLatin1String(coluna))});
+                    consulta.param(QStringLiteral("Valor"), parser.value(*opcao));
+                    consulta.executa();
+                }
             }
             Banco::removeConexao(kConexao);
             std::printf("%s\n", qPrintable(arquivo));

@@ -6,8 +6,14 @@
 #include "common/Mensagens.h"
 #include "platform/report/ModeloPaginas.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -15,9 +21,11 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +36,18 @@ using Mensagens::Registro;
 using Mensagens::Tipo;
 
 const QColor kPrata(0xC0, 0xC0, 0xC0);
+
+// QUILLMAR_CAPTURAS=<folder> also saves a picture of the window there, as
+// shown on the screen (run under a display to see it as a user would).
+void captura(QWidget &janela, const QString &nome)
+{
+    const QString pasta = qEnvironmentVariable("QUILLMAR_CAPTURAS");
+    if (pasta.isEmpty())
+        return;
+    janela.show();
+    QTest::qWait(500);
+    janela.grab().save(pasta + "/" + nome + ".png");
+}
 
 QString textoPdf(const QString &arquivo)
 {
@@ -176,6 +196,109 @@ TEST(PdfListaPreco, PaginasLidasDeVoltaComOsSeusCodigos)
         SCOPED_TRACE(i);
         EXPECT_EQ(p1.contains(codigoSintetico(i)), i < 280);
         EXPECT_EQ(p2.contains(codigoSintetico(i)), i == 280);
+    }
+}
+
+QString executa(const QString &programa, const QStringList &argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("<%1 falhou: %2>").arg(programa, QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The preview's exports, each read back by a reader of its own: the text file
+// itself, the workbook through openpyxl, the RTF through unrtf.
+TEST(ExportacoesListaPreco, TextoPlanilhaERtfLidosDeVolta)
+{
+    QTemporaryDir dir;
+    TQrpListaPreco01 rel(molduraTeste());
+    QVector<LinhaListaPreco> linhas = linhasSinteticas(150);
+    linhas[0] = {"AÇO-1", 123450, "12"};
+    linhas[1].pagina = "12A";
+    linhas[2].pagina.clear();
+    rel.carrega(linhas);
+    rel.defineTitulo(kTituloListaPreco);
+
+    OpcoesVisualizacao opcoes;
+    opcoes.exportacoes = rel.exportacoes();
+    QStringList sugeridos;
+    opcoes.escolheArquivoExportacao = [&](QWidget *, const Exportacao &, const QString &sugerido) {
+        sugeridos << sugerido;
+        return dir.filePath("lista"); // the extension is added
+    };
+    QStringList avisos;
+    opcoes.avisa = [&](const QString &m) { avisos << m; };
+    const auto dialogo = criaVisualizacao(rel.relatorio(), rel.fonte(), nullptr, opcoes);
+    // One "Exportar" button with a menu beside "Salvar como PDF".
+    QAction *exportar = dialogo->findChild<QAction *>("acExportar");
+    ASSERT_NE(exportar, nullptr);
+    ASSERT_NE(exportar->menu(), nullptr);
+    EXPECT_TRUE(dialogo->findChild<QToolBar *>()->actions().contains(exportar));
+    for (const char *nome : {"acSalvarTexto", "acSalvarPlanilha", "acSalvarRtf"}) {
+        QAction *acao = dialogo->findChild<QAction *>(nome);
+        ASSERT_NE(acao, nullptr) << nome;
+        EXPECT_TRUE(exportar->menu()->actions().contains(acao)) << nome;
+        acao->trigger();
+    }
+    EXPECT_TRUE(avisos.isEmpty()) << avisos.join(" | ").toStdString();
+    EXPECT_EQ(sugeridos, (QStringList{"LISTA DE PREÇO.txt", "LISTA DE PREÇO.xlsx", "LISTA DE PREÇO.rtf"}));
+
+    {
+        SCOPED_TRACE("texto");
+        QFile f(dir.filePath("lista.txt"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList texto = QString::fromUtf8(f.readAll()).split(u'\n');
+        EXPECT_TRUE(texto.filter("LISTA DE PREÇO").size() == 1) << texto.join('\n').toStdString();
+        // The rows as laid out: code, price and page side by side, the four
+        // columns of the page on one line (rows 1, 71, 141 of 150).
+        const QStringList primeira = texto.filter("AÇO-1");
+        ASSERT_EQ(primeira.size(), 1);
+        static const QRegularExpression espacos(QStringLiteral("\\s+"));
+        EXPECT_EQ(primeira.first().split(espacos, Qt::SkipEmptyParts),
+                  (QStringList{"AÇO-1", "1.234,50", "12", codigoSintetico(70), "10,70", "20",
+                               codigoSintetico(140), "11,40", "40"}))
+            << primeira.first().toStdString();
+        EXPECT_EQ(texto.filter(codigoSintetico(149)).size(), 1);
+        EXPECT_EQ(texto.filter(QRegularExpression("^\\s+Código\\s+Preço\\s+Pág\\.")).size(), 1);
+    }
+    {
+        SCOPED_TRACE("planilha");
+        // Debian's Python, which has openpyxl.
+        const QString json = executa(QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+                                     {"-c", R"(
+import json, sys, openpyxl
+folha = openpyxl.load_workbook(sys.argv[1]).active
+print(json.dumps([[c.value for c in linha] for linha in folha.iter_rows()], ensure_ascii=False))
+)",
+                                      dir.filePath("lista.xlsx")});
+        const QJsonArray linhasLidas = QJsonDocument::fromJson(json.toUtf8()).array();
+        ASSERT_EQ(linhasLidas.size(), 151) << json.left(300).toStdString();
+        EXPECT_EQ(linhasLidas[0], QJsonArray({"Código", "Preço", "Pág."}));
+        // Numbers are numbers; a page that is no number stays text.
+        EXPECT_EQ(linhasLidas[1], QJsonArray({"AÇO-1", 1234.5, 12}));
+        EXPECT_EQ(linhasLidas[2], QJsonArray({codigoSintetico(1), 10.01, "12A"}));
+        EXPECT_EQ(linhasLidas[3], QJsonArray({codigoSintetico(2), 10.02, QJsonValue()}));
+        EXPECT_EQ(linhasLidas[150], QJsonArray({codigoSintetico(149), 11.49, 49}));
+    }
+    {
+        SCOPED_TRACE("rtf");
+        // unrtf reads the code page's characters, not the Unicode ones, and
+        // writes them in Latin-1.
+        QProcess unrtf;
+        unrtf.start("unrtf", {"--text", dir.filePath("lista.rtf")});
+        ASSERT_TRUE(unrtf.waitForFinished(60000));
+        const QString texto = QString::fromLatin1(unrtf.readAllStandardOutput());
+        EXPECT_TRUE(texto.contains("LISTA DE PREÇO")) << texto.left(600).toStdString();
+        const QSet<QString> p = palavras(texto);
+        for (const QString &esperado :
+             {QString("Código"), QString("Preço"), QString("AÇO-1"), QString("1.234,50"), QString("12A"),
+              codigoSintetico(149), QString("11,49")})
+            EXPECT_TRUE(p.contains(esperado)) << esperado.toStdString();
+        // Row after row, in the list's order.
+        EXPECT_LT(texto.indexOf(codigoSintetico(1)), texto.indexOf(codigoSintetico(2)));
+        EXPECT_LT(texto.indexOf("AÇO-1"), texto.indexOf(codigoSintetico(149)));
     }
 }
 
@@ -345,6 +468,12 @@ TEST_F(ListaPrecoBanco, VisualizacaoMaximizadaNaFrentePaginaInteira)
         EXPECT_EQ(previa->zoomMode(), QPrintPreviewWidget::FitInView);
         previa->updatePreview();
         EXPECT_EQ(previa->pageCount(), 1);
+        // The screen's available area, whether or not a window manager maximises it.
+        const QRect area = d.screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(d.geometry()));
+        EXPECT_GT(d.width(), area.width() * 0.95);
+        captura(d, "lista-preco");
+        EXPECT_EQ(previa->zoomMode(), QPrintPreviewWidget::FitInView);
     });
     QTest::keyClick(tela->findChild<QLineEdit *>("meCodigo"), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(mostradas, 1);

@@ -59,6 +59,7 @@ TEST(DemoInstalacao, MakeDemoMontaUmaInstalacaoCoerente)
                             config.localSenha);
     Banco::abre("demo-local");
     QString usuario, senha, inicial;
+    QStringList cadastro;
     {
         Banco::Consulta local("demo-local");
         local.sql({"SELECT USUARIO_ACESSO, SENHA, INICIAL", "  FROM USUARIOS"});
@@ -67,7 +68,16 @@ TEST(DemoInstalacao, MakeDemoMontaUmaInstalacaoCoerente)
         usuario = local.texto("USUARIO_ACESSO");
         senha = local.texto("SENHA");
         inicial = local.texto("INICIAL");
+        local.fecha();
+        // What the order report's customer block prints and the first login
+        // does not bring.
+        local.sql({"SELECT CNPJ, FONE1, CIDADE, UF", "  FROM CLIENTES"});
+        local.abre();
+        ASSERT_FALSE(local.eof());
+        for (const char *coluna : {"CNPJ", "FONE1", "CIDADE", "UF"})
+            cadastro << local.texto(coluna);
     }
+    EXPECT_EQ(cadastro, (QStringList{"34.567.891/0001-84", "(19) 3251-4400", "Campinas", "SP"}));
     Banco::removeConexao("demo-local");
     EXPECT_EQ(inicial, "T");
     EXPECT_EQ(usuario, "DEMO");

@@ -3,11 +3,13 @@
 #include "launcher/InstalacaoLancador.h"
 #include "launcher/PorvenzaTelaInicial_f.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -169,6 +171,39 @@ TEST_F(TelaLancador, CtrlSStartsOnlyTheProgramOfTheInstallationFolder)
 
     QDir::setCurrent(atual);
     qputenv("PATH", path);
+}
+
+// Without a mouse: "Acessar" has the focus when the window opens, Tab moves to
+// "Atualizar", and Enter (either key) presses the button that has the focus.
+TEST_F(TelaLancador, BotoesPeloTecladoComEnter)
+{
+    tela->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+    EXPECT_EQ(QApplication::focusWidget(), tela->sbAcessar);
+
+    // The buttons' own work is shown by other tests; here only who is pressed.
+    QObject::disconnect(tela->sbAcessar, &QPushButton::clicked, nullptr, nullptr);
+    QObject::disconnect(tela->sbAtualizar, &QPushButton::clicked, nullptr, nullptr);
+    QSignalSpy acessar(tela->sbAcessar, &QPushButton::clicked);
+    QSignalSpy atualizar(tela->sbAtualizar, &QPushButton::clicked);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(acessar.count(), 1);
+    EXPECT_EQ(atualizar.count(), 0);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), tela->sbAtualizar);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(acessar.count(), 1);
+    EXPECT_EQ(atualizar.count(), 1);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), tela->sbAcessar);
+    // QUILLMAR_CAPTURAS=<folder>: a picture of the window with the focus shown.
+    if (const QString pasta = qEnvironmentVariable("QUILLMAR_CAPTURAS"); !pasta.isEmpty()) {
+        QTest::qWait(300);
+        tela->grab().save(pasta + "/porvenza-foco.png");
+    }
 }
 
 } // namespace

@@ -5,15 +5,20 @@
 #include "common/Globais.h"
 #include "common/Mensagens.h"
 #include "datastore/EsquemaLocal.h"
+#include "support/PeerSmtpProprio.h"
 #include "support/Peers.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QTest>
 #include <QThread>
 #include <QUuid>
 
@@ -243,7 +248,10 @@ TEST_F(EmailPedidoTest, DesistirOuFalharNaoMudaODocumento)
         Mensagens::Gravador caixas; // the connection routine's own box
         EXPECT_EQ(envia(enviado, saida), Resultado::Falhou);
         ASSERT_EQ(saida.falas.size(), 3);
-        EXPECT_TRUE(saida.falas[1].startsWith("E: Erro ao conectar no servidor de e-mail "));
+        // A sentence: the cause after ": ", in Portuguese, the technical text after it.
+        EXPECT_TRUE(saida.falas[1].startsWith(
+            "E: Erro ao conectar no servidor de e-mail: o servidor não respondeu ("))
+            << saida.falas[1].toStdString();
         EXPECT_EQ(saida.falas[2], "I: Entre em contato com o nosso suporte.");
         // The PDF is written before the connection.
         EXPECT_TRUE(QFileInfo::exists(pasta() + "/ZELTA - Pedido No. 000123.pdf"));
@@ -258,7 +266,9 @@ TEST_F(EmailPedidoTest, DesistirOuFalharNaoMudaODocumento)
         Mensagens::Gravador caixas;
         EXPECT_EQ(envia(enviado, saida), Resultado::Falhou);
         ASSERT_EQ(saida.falas.size(), 3);
-        EXPECT_TRUE(saida.falas[1].startsWith("E: Erro ao conectar no servidor de e-mail "));
+        EXPECT_TRUE(saida.falas[1].startsWith(
+            "E: Erro ao conectar no servidor de e-mail: usuário ou senha recusados ("))
+            << saida.falas[1].toStdString();
         EXPECT_FALSE(saida.falas.join(' ').contains("errada"));
     }
     EXPECT_EQ(linha(enviado), original);
@@ -286,6 +296,88 @@ TEST(CorpoEmailPedido, EnderecosDigitados)
         QString invalido;
         EXPECT_EQ(separaEnderecos(c.texto, &invalido), c.enderecos) << c.texto;
         EXPECT_EQ(invalido, QString(c.invalido)) << c.texto;
+    }
+}
+
+// The document's column holds 255 characters: a longer list is refused in the
+// box, before anything goes out, and the box asks again; 255 exactly is sent
+// and recorded whole.
+TEST_F(EmailPedidoTest, EnderecosAlemDaColunaSaoRecusadosAntesDeEnviar)
+{
+    const int p = documento({{"EMAIL", "x@cliente.test"}});
+    const QVariantMap original = linha(p);
+    const QString marca = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8);
+    // 12 addresses of 25 characters: 12 * 25 + 11 * 2 = 322 characters.
+    QStringList longa;
+    for (int i = 0; i < 12; ++i)
+        longa << QStringLiteral("c%1-%2@cliente.test").arg(i, 2, 10, QLatin1Char('0')).arg(marca);
+    ASSERT_GT(longa.join(", ").size(), 255);
+
+    SaidaRoteiro saida;
+    saida.enderecos = {longa.join(", ")};
+    EXPECT_EQ(envia(p, saida), Resultado::Desistiu);
+    EXPECT_EQ(saida.falas, QStringList{"E: Os endereços de e-mail somam mais de 255 caracteres."});
+    // Asked again with what was typed, so nothing typed is lost.
+    EXPECT_EQ(saida.sugestoes, (QStringList{"x@cliente.test", longa.join(", ")}));
+    EXPECT_TRUE(recebida(longa.first()).isEmpty());
+    EXPECT_EQ(linha(p), original);
+
+    // 255 characters exactly: nine of them (241 with their separators) and
+    // one of 12 after a last ", ".
+    QStringList justa = longa.mid(0, 9);
+    justa << QString(255 - justa.join(", ").size() - 2 - 6, u'z') + "@b.com";
+    ASSERT_EQ(justa.join(", ").size(), 255);
+    SaidaRoteiro aceita;
+    aceita.enderecos = {justa.join(",")};
+    ASSERT_EQ(envia(p, aceita), Resultado::Enviado) << aceita.falas.join(" | ").toStdString();
+    EXPECT_EQ(linha(p)["EMAIL"].toString(), justa.join(", "));
+}
+
+// A recipient the server refuses is named with the server's reply; nobody
+// gets the mail and the document stays as it was.
+TEST_F(EmailPedidoTest, EnderecoRecusadoPeloServidorENomeado)
+{
+    PeerSmtpProprio peer;
+    ASSERT_TRUE(peer.erro().isEmpty()) << peer.erro().toStdString();
+    auto &g = Globais::instancia();
+    const int portaAntes = g.configuracao.portaSmtp;
+    g.configuracao.portaSmtp = peer.porta();
+    const int p = documento({});
+    const QVariantMap original = linha(p);
+    SaidaRoteiro saida;
+    saida.enderecos = {"compras@cliente.test, recusado@cliente.test"};
+    Mensagens::Gravador caixas;
+    EXPECT_EQ(envia(p, saida), Resultado::Falhou);
+    g.configuracao.portaSmtp = portaAntes;
+    EXPECT_EQ(saida.falas, (QStringList{"E: Erro ao enviar e-mail: O servidor de e-mail recusou o endereço "
+                                        "recusado@cliente.test: 550 5.1.1 User unknown",
+                                        "I: Entre em contato com o nosso suporte."}));
+    EXPECT_EQ(peer.recebidas(), 0);
+    EXPECT_EQ(linha(p), original);
+}
+
+// The box shows its whole title and a 60-character address at once.
+TEST(CaixaEnderecoEmail, LargaParaOTituloEUmEnderecoDe60Caracteres)
+{
+    const QString endereco = "departamento.compras.pecas.reposicao@autopecas-modelo.com.br";
+    ASSERT_EQ(endereco.size(), 60);
+    const auto caixa = criaCaixaEndereco(nullptr, endereco);
+    caixa->show();
+    QApplication::processEvents();
+    EXPECT_EQ(caixa->windowTitle(), "Envia e-mail Pedido");
+    auto *campo = caixa->findChild<QLineEdit *>();
+    ASSERT_NE(campo, nullptr);
+    EXPECT_EQ(campo->text(), endereco);
+    EXPECT_GE(campo->width(), QFontMetrics(campo->font()).horizontalAdvance(endereco) + 8);
+    EXPECT_GE(
+        caixa->width(),
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caixa->windowTitle()) +
+            100);
+    EXPECT_GT(caixa->width(), 200);
+    // QUILLMAR_CAPTURAS=<folder>: a picture of the box as shown.
+    if (const QString pasta = qEnvironmentVariable("QUILLMAR_CAPTURAS"); !pasta.isEmpty()) {
+        QTest::qWait(300);
+        caixa->grab().save(pasta + "/caixa-email.png");
     }
 }
 

@@ -16,10 +16,23 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// QUILLMAR_CAPTURAS=<folder> also saves a picture of the window there, as
+// shown on the screen (run under a display to see it as a user would).
+void captura(QWidget &janela, const QString &nome)
+{
+    const QString pasta = qEnvironmentVariable("QUILLMAR_CAPTURAS");
+    if (pasta.isEmpty())
+        return;
+    janela.show();
+    QTest::qWait(500);
+    janela.grab().save(pasta + "/" + nome + ".png");
+}
 
 using namespace Relatorios;
 using Situacao = ResultadoRelatorio::Situacao;
@@ -476,7 +489,10 @@ TEST_F(RelatorioPedido, TituloImpressoEDaVisualizacaoPorTipoDeDocumento)
             if (auto *previa = d.findChild<QPrintPreviewWidget *>()) {
                 previa->updatePreview();
                 paginasPrevia = previa->pageCount();
+                // Opens on the page's width.
+                EXPECT_EQ(previa->zoomMode(), QPrintPreviewWidget::FitToWidth);
             }
+            captura(d, "pedido-" + QString::fromUtf8(c.visualizado));
             if (QAction *salvar = d.findChild<QAction *>("acSalvarPdf"))
                 salvar->trigger();
         });

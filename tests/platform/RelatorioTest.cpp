@@ -4,10 +4,12 @@
 #include "support/AmbienteTeste.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -683,6 +685,39 @@ TEST(RelatorioVisualizacao, RepintarNaoMudaAsPaginasESalvarComoPdfGravaOArquivo)
         executa(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
     EXPECT_TRUE(texto.contains(QStringLiteral("1/2")));
     EXPECT_TRUE(texto.contains(QStringLiteral("2/2")));
+}
+
+// Without a window manager a maximised window keeps its first size: the
+// preview takes the screen's available area itself, and its zoom fits the
+// page's width, or the whole page when asked, whatever the window manager does.
+TEST(RelatorioVisualizacao, AbreNaAreaDaTelaComAPaginaAjustada)
+{
+    const Relatorio r = pedido();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        OpcoesVisualizacao::Zoom zoom;
+        QPrintPreviewWidget::ZoomMode modo;
+    } casos[] = {{OpcoesVisualizacao::Zoom::LarguraPagina, QPrintPreviewWidget::FitToWidth},
+                 {OpcoesVisualizacao::Zoom::PaginaInteira, QPrintPreviewWidget::FitInView}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(int(caso.modo));
+        FonteTabela f = linhas(45);
+        OpcoesVisualizacao opcoes;
+        opcoes.zoom = caso.zoom;
+        const auto dialogo = criaVisualizacao(r, f, nullptr, opcoes);
+        dialogo->show();
+        QCoreApplication::processEvents();
+        auto *previa = dialogo->findChild<QPrintPreviewWidget *>();
+        ASSERT_NE(previa, nullptr);
+        // The whole area less what a window frame takes.
+        EXPECT_TRUE(area.contains(dialogo->frameGeometry())) << dialogo->frameGeometry().width();
+        EXPECT_GT(dialogo->width(), area.width() * 0.95);
+        EXPECT_GT(dialogo->height(), area.height() * 0.9);
+        EXPECT_EQ(previa->zoomMode(), caso.modo);
+        // A page, not a strip: at least a third of its size on a 800 x 600 screen.
+        EXPECT_GT(previa->zoomFactor(), 0.3);
+        dialogo->close();
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/SmtpCliente.h"
 #include "base/Erro.h"
+#include "support/PeerSmtpProprio.h"
 #include "support/Peers.h"
 
 #include <QCryptographicHash>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -372,6 +374,159 @@ TEST_F(SmtpClienteTest, AnexoInexistenteNaoEnviaNada)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_NE(QJsonDocument::fromJson(f.readAll()).object()["subject"].toString(), m.assunto);
     }
+}
+
+// Each failure the user may meet reads as a reason in Portuguese followed by
+// the technical text, so the order list can put its own words before it.
+TEST_F(SmtpClienteTest, CausasDaFalhaEmPortuguesComOTextoTecnicoDepois)
+{
+    QTemporaryDir pasta;
+    const auto [certificado, chave] = PeerSmtpProprio::certificadoPara("outro.test", pasta.path());
+    ASSERT_FALSE(certificado.isEmpty());
+    PeerSmtpProprio outroNome(certificado, chave);
+    ASSERT_TRUE(outroNome.erro().isEmpty()) << outroNome.erro().toStdString();
+    SoqueteLocal muda(true);
+
+    const struct {
+        const char *caso;
+        std::function<void(ConfiguracaoSmtp &)> ajusta;
+        CausaSmtp tipo;
+        QString causa;
+    } casos[] = {
+        {"senha errada", [](ConfiguracaoSmtp &c) { c.senha = "Errada-123"; }, CausaSmtp::LoginRecusado,
+         "usuário ou senha recusados ("},
+        {"autoridade desconhecida", [](ConfiguracaoSmtp &c) { c.arquivoCA.clear(); },
+         CausaSmtp::CertificadoNaoConfiavel, "o certificado do servidor não é confiável ("},
+        {"certificado de outro nome",
+         [&](ConfiguracaoSmtp &c) {
+             c.host = peers->smtp.host;
+             c.porta = outroNome.porta();
+         },
+         CausaSmtp::NomeNaoConfere, "o certificado não corresponde ao nome do servidor ("},
+        {"sem STARTTLS", [&](ConfiguracaoSmtp &c) { c.porta = peers->smtp.portSemTls; },
+         CausaSmtp::SemStarttls, "o servidor não oferece conexão segura (STARTTLS) ("},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        ConfiguracaoSmtp c = seguro();
+        caso.ajusta(c);
+        SmtpCliente smtp;
+        smtp.configura(c);
+        try {
+            smtp.conecta();
+            ADD_FAILURE() << "connected";
+        } catch (const ErroSmtp &e) {
+            EXPECT_EQ(e.tipo(), caso.tipo);
+            EXPECT_TRUE(e.causa().startsWith(caso.causa)) << e.causa().toStdString();
+            // The technical text follows in brackets, without the password.
+            EXPECT_TRUE(e.causa().endsWith(u')') && e.causa().size() > caso.causa.size() + 1)
+                << e.causa().toStdString();
+            EXPECT_FALSE(e.causa().contains(c.senha));
+            EXPECT_EQ(smtp.ultimaFalha(), e.causa());
+        }
+    }
+
+    // No answer is not an exception: conecta() says false, ultimaFalha() why.
+    ConfiguracaoSmtp c = seguro();
+    c.host = peers->smtp.host;
+    c.porta = muda.porta();
+    c.tempoLimiteSegundos = 1;
+    SmtpCliente smtp;
+    smtp.configura(c);
+    EXPECT_FALSE(smtp.conecta());
+    EXPECT_TRUE(smtp.ultimaFalha().startsWith("o servidor não respondeu ("))
+        << smtp.ultimaFalha().toStdString();
+}
+
+// A refused recipient, first or among others, is named with the server's
+// reply, and nobody gets the message.
+TEST_F(SmtpClienteTest, DestinatarioRecusadoENomeadoENadaEEnviado)
+{
+    PeerSmtpProprio peer;
+    ASSERT_TRUE(peer.erro().isEmpty()) << peer.erro().toStdString();
+    const QStringList listas[] = {{"recusado@cliente.test", "aceito@cliente.test"},
+                                  {"aceito@cliente.test", "outro@cliente.test", "recusado-7@cliente.test"}};
+    for (const QStringList &destinatarios : listas) {
+        SCOPED_TRACE(destinatarios.join(", ").toStdString());
+        ConfiguracaoSmtp c = seguro();
+        c.porta = peer.porta();
+        SmtpCliente smtp;
+        smtp.configura(c);
+        ASSERT_TRUE(smtp.conecta());
+        MensagemEmail m = mensagem("Recusado");
+        m.destinatarios = destinatarios;
+        const QString recusado = destinatarios.filter("recusado").first();
+        try {
+            smtp.envia(m);
+            ADD_FAILURE() << "sent";
+        } catch (const ErroSmtp &e) {
+            EXPECT_EQ(e.tipo(), CausaSmtp::DestinatarioRecusado);
+            EXPECT_EQ(e.mensagem(),
+                      "O servidor de e-mail recusou o endereço " + recusado + ": 550 5.1.1 User unknown");
+            EXPECT_EQ(e.causa(), e.mensagem());
+        }
+    }
+    QThread::msleep(200);
+    EXPECT_EQ(peer.recebidas(), 0);
+}
+
+// Long address lists and long names are folded: no header line passes 78
+// characters, no encoded word 75, and the reader gets every address and the
+// names back as they were.
+TEST_F(SmtpClienteTest, CabecalhosLongosSaoDobrados)
+{
+    MensagemEmail m =
+        mensagem("Assunto com acentuação: pedido de peças de reposição para a frota de caminhões");
+    const QString nome =
+        "Distribuidora de Autopeças São João do Paraíso Comércio, Importação e Exportação Ltda";
+    m.remetente = nome + "<" + peers->smtp.user + ">";
+    m.destinatarios.clear();
+    for (int i = 0; i < 45; ++i)
+        m.destinatarios << QStringLiteral("comprador%1@cliente.test").arg(i, 2, 10, QLatin1Char('0'));
+    SmtpCliente smtp;
+    smtp.configura(seguro());
+    smtp.envia(m);
+
+    const QJsonObject r = recebida(m.assunto);
+    EXPECT_EQ(r["subject"].toString(), m.assunto);
+    EXPECT_EQ(r["from"].toString(), "\"" + nome + "\" <" + peers->smtp.user + ">");
+    EXPECT_EQ(r["to"].toString(), m.destinatarios.join(", "));
+    EXPECT_EQ(r["rcpt_tos"].toArray().size(), 45);
+
+    // The raw message as stored by the peer, beside its summary.
+    QByteArray eml;
+    const QDir pasta(peers->smtp.mailDir);
+    for (const QString &arquivo : pasta.entryList({"*.json"}, QDir::Files)) {
+        QFile f(pasta.filePath(arquivo));
+        if (!f.open(QIODevice::ReadOnly) ||
+            QJsonDocument::fromJson(f.readAll()).object()["subject"].toString() != m.assunto)
+            continue;
+        QFile bruto(pasta.filePath(QFileInfo(arquivo).completeBaseName() + ".eml"));
+        ASSERT_TRUE(bruto.open(QIODevice::ReadOnly));
+        eml = bruto.readAll();
+    }
+    ASSERT_FALSE(eml.isEmpty());
+    const QByteArray cabecalho = eml.left(eml.indexOf("\r\n\r\n"));
+    int palavras = 0;
+    QByteArray campo;
+    for (const QByteArray &linha : cabecalho.split('\n')) {
+        const QByteArray l = linha.endsWith('\r') ? linha.chopped(1) : linha;
+        if (!l.startsWith(' ') && !l.startsWith('\t'))
+            campo = l.left(l.indexOf(':'));
+        EXPECT_LE(l.size(), 998) << l.toStdString();
+        // The fields this client writes; libcurl writes the MIME ones.
+        if (campo == "From" || campo == "To" || campo == "Subject") {
+            EXPECT_LE(l.size(), 78) << l.toStdString();
+        }
+        for (qsizetype i = l.indexOf("=?"); i >= 0; i = l.indexOf("=?", i + 2)) {
+            const qsizetype fim = l.indexOf("?=", i + 10);
+            ASSERT_GT(fim, i);
+            EXPECT_LE(fim + 2 - i, 75) << l.toStdString();
+            ++palavras;
+            i = fim;
+        }
+    }
+    EXPECT_GE(palavras, 4); // the name and the subject, each in several words
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,18 @@ inline void PrintTo(const QString &texto, std::ostream *saida)
 }
 
 namespace {
+
+// QUILLMAR_CAPTURAS=<folder> also saves a picture of the window there, as
+// shown on the screen (run under a display to see it as a user would).
+void captura(QWidget &janela, const QString &nome)
+{
+    const QString pasta = qEnvironmentVariable("QUILLMAR_CAPTURAS");
+    if (pasta.isEmpty())
+        return;
+    janela.show();
+    QTest::qWait(500);
+    janela.grab().save(pasta + "/" + nome + ".png");
+}
 
 using namespace Relatorios;
 using Situacao = ResultadoGarantia::Situacao;
@@ -246,7 +260,10 @@ TEST_F(Garantia, VisualizacaoComTituloESalvarComoPdf)
         if (auto *previa = d.findChild<QPrintPreviewWidget *>()) {
             previa->updatePreview();
             paginas = previa->pageCount();
+            // Opens on the page's width.
+            EXPECT_EQ(previa->zoomMode(), QPrintPreviewWidget::FitToWidth);
         }
+        captura(d, "garantia");
         if (QAction *salvar = d.findChild<QAction *>("acSalvarPdf"))
             salvar->trigger();
     });
@@ -293,6 +310,42 @@ TEST_F(Garantia, SemSacOuSemServidorAvisaENaoMostraNada)
     ASSERT_EQ(gravador.registros().size(), 1);
     EXPECT_EQ(gravador.registros().first().tipo, Mensagens::Tipo::Erro);
     registraAcao("Garantia", {});
+}
+
+// Every word of the PDF, status column included, stays inside the right
+// margin (10 mm from the edge of the A4 sheet), however long the texts.
+TEST_F(Garantia, ColunaStatusDentroDaMargemDireita)
+{
+    const QVariant semFim(QMetaType::fromType<QDateTime>());
+    sac(31, 7, QDateTime(QDate(2026, 4, 2), QTime(8, 0)), semFim, "Em análise técnica");
+    itemSac(31, 1, "F-1", 4, "Vazamento na junta", "Substituição do filtro por um novo do mesmo lote",
+            "AGUARDANDO_RETORNO_DO_FORNECEDOR_IMPORTADOR");
+    itemSac(31, 2, "F-1", 1, "Ruído", "Troca",
+            "Encaminhado ao laboratório para análise de garantia estendida e devolução");
+    QTemporaryDir dir;
+    OpcoesVisualizacao opcoes;
+    opcoes.escolheArquivo = [&](QWidget *, const QString &) { return dir.filePath("garantia.pdf"); };
+    const ResultadoGarantia r = visualizaGarantia(nullptr, opcoes, [&](QPrintPreviewDialog &d) {
+        captura(d, "garantia-status");
+        if (QAction *salvar = d.findChild<QAction *>("acSalvarPdf"))
+            salvar->trigger();
+    });
+    ASSERT_TRUE(r.ok()) << r.mensagem.toStdString();
+    QProcess p;
+    p.start("pdftotext", {"-bbox", dir.filePath("garantia.pdf"), "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression palavra(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    const double margem = (210 - 10) * 72 / 25.4;
+    int palavras = 0;
+    for (auto m = palavra.globalMatch(html); m.hasNext();) {
+        const auto achado = m.next();
+        ++palavras;
+        EXPECT_LE(achado.captured(2).toDouble(), margem + 0.5) << achado.captured(3).toStdString();
+    }
+    EXPECT_GT(palavras, 20);
+    EXPECT_TRUE(html.contains("devolução")) << html.left(300).toStdString();
 }
 
 } // namespace

@@ -5,15 +5,22 @@
 #include "platform/report/Renderizador.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScreen>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace Relatorios {
 
@@ -170,6 +177,25 @@ bool imprimeComDialogo(const Relatorio &relatorio, FonteLinhas &fonte, QPrinter 
     return true;
 }
 
+void abreUtilizavel(QPrintPreviewDialog &dialogo, OpcoesVisualizacao::Zoom zoom)
+{
+    const QWidget *pai = dialogo.parentWidget();
+    const QScreen *tela = pai && pai->screen() ? pai->screen() : QGuiApplication::primaryScreen();
+    if (tela)
+        dialogo.setGeometry(tela->availableGeometry());
+    dialogo.setWindowState(dialogo.windowState() | Qt::WindowMaximized);
+    const bool inteira = zoom == OpcoesVisualizacao::Zoom::PaginaInteira;
+    const QString acao = inteira ? QCoreApplication::translate("QPrintPreviewDialog", "Fit page")
+                                 : QCoreApplication::translate("QPrintPreviewDialog", "Fit width");
+    for (QAction *a : dialogo.findChildren<QAction *>())
+        if (a->text() == acao) {
+            a->trigger();
+            break;
+        }
+    if (auto *previa = dialogo.findChild<QPrintPreviewWidget *>())
+        previa->setZoomMode(inteira ? QPrintPreviewWidget::FitInView : QPrintPreviewWidget::FitToWidth);
+}
+
 std::unique_ptr<QPrintPreviewDialog> criaVisualizacao(const Relatorio &relatorio, FonteLinhas &fonte,
                                                       QWidget *pai, OpcoesVisualizacao opcoes)
 {
@@ -218,10 +244,51 @@ std::unique_ptr<QPrintPreviewDialog> criaVisualizacao(const Relatorio &relatorio
                 d->setProperty(kPropriedadeErro, e.mensagem());
         }
     });
-    if (auto *barra = d->findChild<QToolBar *>())
-        barra->addAction(salvar);
-    else
-        d->addAction(salvar);
+    QList<QAction *> acoes{salvar};
+    // The other files share one button with a menu: the tool bar has no room
+    // for an action each on a 1024-pixel screen.
+    QMenu *menuExportar = nullptr;
+    if (!opcoes.exportacoes.isEmpty()) {
+        auto *exportar = new QAction(QStringLiteral("Exportar"), d);
+        exportar->setObjectName(QStringLiteral("acExportar"));
+        menuExportar = new QMenu(d);
+        exportar->setMenu(menuExportar);
+        acoes << exportar;
+    }
+    for (const Exportacao &exportacao : opcoes.exportacoes) {
+        auto *acao = new QAction(exportacao.texto, d);
+        acao->setObjectName(exportacao.nomeAcao);
+        const QString base = QFileInfo(opcoes.arquivoSugerido).completeBaseName();
+        QObject::connect(acao, &QAction::triggered, d, [d, exportacao, base, opcoes] {
+            const QString sugerido = base + exportacao.extensao;
+            QString arquivo =
+                opcoes.escolheArquivoExportacao
+                    ? opcoes.escolheArquivoExportacao(d, exportacao, sugerido)
+                    : QFileDialog::getSaveFileName(d, exportacao.texto, sugerido, exportacao.filtro);
+            if (arquivo.isEmpty())
+                return;
+            if (!arquivo.endsWith(exportacao.extensao, Qt::CaseInsensitive))
+                arquivo += exportacao.extensao;
+            try {
+                exportacao.grava(arquivo);
+            } catch (const ErroSistema &e) {
+                if (opcoes.avisa)
+                    opcoes.avisa(e.mensagem());
+                else if (!d->property(kPropriedadeErro).isValid())
+                    d->setProperty(kPropriedadeErro, e.mensagem());
+            }
+        });
+        menuExportar->addAction(acao);
+    }
+    if (auto *barra = d->findChild<QToolBar *>()) {
+        barra->addActions(acoes);
+        if (menuExportar)
+            if (auto *botao = qobject_cast<QToolButton *>(barra->widgetForAction(acoes.last())))
+                botao->setPopupMode(QToolButton::InstantPopup);
+    } else {
+        d->addActions(acoes);
+    }
+    abreUtilizavel(*d, opcoes.zoom);
     if (opcoes.ajusta)
         opcoes.ajusta(*d);
     return dialogo;

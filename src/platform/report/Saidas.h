@@ -41,7 +41,20 @@ using DecisaoImpressao = std::function<bool(QPrintDialog &dialogo)>;
 bool imprimeComDialogo(const Relatorio &relatorio, FonteLinhas &fonte, QPrinter &impressora,
                        QWidget *pai = nullptr, const DecisaoImpressao &decide = {});
 
+// A file the preview can save besides the PDF: the tool bar's "Exportar"
+// menu gets an action with the text, and the writer is given the file chosen.
+struct Exportacao {
+    QString nomeAcao;                                  // objectName of the action
+    QString texto;                                     // "Salvar como texto"
+    QString filtro;                                    // "Arquivos de texto (*.txt)"
+    QString extensao;                                  // ".txt", added when the name chosen lacks it
+    std::function<void(const QString &arquivo)> grava; // throws ErroSistema
+};
+
 struct OpcoesVisualizacao {
+    // How much of the page the preview shows when it opens.
+    enum class Zoom { LarguraPagina, PaginaInteira };
+    Zoom zoom = Zoom::LarguraPagina;
     QString arquivoSugerido; // for "Salvar como PDF"; empty: the title + ".pdf"
     // Asks where to save the PDF; an empty answer cancels. Default: a file dialog.
     std::function<QString(QWidget *pai, const QString &sugerido)> escolheArquivo;
@@ -50,7 +63,17 @@ struct OpcoesVisualizacao {
     std::function<void(const QString &mensagem)> avisa;
     // Window state, flags and zoom of the dialog, set before it is shown.
     std::function<void(QPrintPreviewDialog &dialogo)> ajusta;
+    // Further files, each an action of the "Exportar" menu after "Salvar como PDF".
+    QVector<Exportacao> exportacoes;
+    // Asks where to save one of them; an empty answer cancels. Default: a file dialog.
+    std::function<QString(QWidget *pai, const Exportacao &exportacao, const QString &sugerido)>
+        escolheArquivoExportacao;
 };
+
+// Sizes the preview to the available area of its screen (a maximised window
+// without a window manager keeps its first size) and sets the zoom; the
+// dialog's own zoom actions follow, so its tool bar shows the mode.
+void abreUtilizavel(QPrintPreviewDialog &dialogo, OpcoesVisualizacao::Zoom zoom);
 
 // The preview, not yet shown: every repaint lays the report out again. Its tool
 // bar has a "Salvar como PDF" action. The dialog refers to both arguments.
