@@ -5,6 +5,7 @@
 #include "common/Funcoes_f.h"
 #include "common/Globais.h"
 #include "common/ProcessaEventos.h"
+#include "common/ReservaDocumento.h"
 #include "common/ReservaInstalacao.h"
 #include "ordermgmt/PrecosEnvio.h"
 
@@ -899,6 +900,19 @@ EnvioPedido::Resultado EnvioPedido::executa(qint64 pedido, bool completo)
             m_saida.mensagem(TipoMensagem::Informacao,
                              QStringLiteral("Pedido já enviado para ") + g.xEmpresaNome);
             return Resultado::Recusado;
+        }
+        // An order form of this installation still shows it: it may be half
+        // typed. The form's own upload (the server part alone) is its holder's.
+        ReservaDocumento documento;
+        if (completo && !documento.segura(g.xDatabaseLocal, pedido, ReservaDocumento::Modo::Envio)) {
+            if (!desacompanhado) {
+                m_saida.mensagem(TipoMensagem::Informacao,
+                                 QStringLiteral("Permitido somente 1 tela de Inclusão/Alteração de Pedido"));
+                m_saida.mensagem(
+                    TipoMensagem::Informacao,
+                    QStringLiteral("Salvar e fechar tela de Inclusão/Alteração de Pedido em aberto"));
+            }
+            return Resultado::EmDigitacao;
         }
         if (completo) {
             if (!(conectado ? conectado() : ConectadoInternet())) {

@@ -29,6 +29,7 @@ public:
         NaoConfirmado,        // the user answered No
         Ocupado,              // another upload or a synchronisation runs
         EmOutroEnvio,         // another window or process is sending it: skipped
+        EmDigitacao,          // an order form holds it (here or in another process): skipped
         Falhou                // a step failed; both databases as they were
     };
 
