@@ -92,6 +92,17 @@ void ligaPedidoAoEnvio()
 }
 #endif
 
+// The unattended jobs print only their own lines: Qt's notes about the
+// windowless platform ("This plugin does not support propagateSizeHints()")
+// are not for the job's reader. Critical and fatal messages still show.
+void soMensagensGraves(QtMsgType tipo, const QMessageLogContext &, const QString &texto)
+{
+    if (tipo != QtCriticalMsg && tipo != QtFatalMsg)
+        return;
+    std::fputs((texto + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
 void escreveErro(const QString &texto)
 {
     std::fputs(texto.toLocal8Bit().constData(), stderr);
@@ -123,9 +134,12 @@ int main(int argc, char *argv[])
             escreveErro(QStringLiteral("Cliente: ") + motivo + QLatin1Char('\n'));
             return 1;
         }
-    } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        // The unattended jobs need no display.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            // The unattended jobs need no display.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        qInstallMessageHandler(soMensagensGraves);
     }
 
     QApplication app(argc, argv);

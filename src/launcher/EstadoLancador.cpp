@@ -40,7 +40,7 @@ QString iniciaLancador(EstadoLancador &estado, const PlataformaLancador &platafo
     estado.sEmpresa = g.xSiglaEmpresa;
     reabreConexoesLancador();
 
-    estado.sNomeComputador = plataforma.nomeComputador().toUpper().left(20);
+    estado.sNomeComputador = Maquina::nomeComputadorGravado(plataforma.nomeComputador().toUpper());
     g.xNomeComputador = estado.sNomeComputador;
 
     auto &qr = *g.qrLocal;

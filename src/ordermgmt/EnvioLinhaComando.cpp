@@ -45,6 +45,8 @@ QString textoResultado(EnvioPedido::Resultado r)
         return QStringLiteral("não enviado, outro envio ou atualização em andamento");
     case EnvioPedido::Resultado::EmOutroEnvio:
         return QStringLiteral("sendo enviado por outra janela ou processo, ignorado");
+    case EnvioPedido::Resultado::EmDigitacao:
+        return QStringLiteral("em digitação, não enviado");
     case EnvioPedido::Resultado::Falhou:
         break;
     }

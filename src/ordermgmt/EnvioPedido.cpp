@@ -5,11 +5,15 @@
 #include "common/Funcoes_f.h"
 #include "common/Globais.h"
 #include "common/ProcessaEventos.h"
+#include "common/ReservaDocumento.h"
 #include "common/ReservaInstalacao.h"
 #include "ordermgmt/PrecosEnvio.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QThread>
 #include <QUuid>
@@ -86,6 +90,21 @@ QString parcelas(const QVariant &quantidade, const std::function<QVariant(int)> 
         dias.append(comZeros(Banco::comoInteiro(prazo(i)), 3));
     // An empty text, not NULL: the driver sends a null QString as NULL.
     return dias.isEmpty() ? QStringLiteral("") : dias.join(QLatin1Char('/'));
+}
+
+// A random pause before the server part runs again, longer as the attempts
+// go on, so installations that met on the customer's row spread out instead
+// of meeting again. Window events run meanwhile.
+void pausaAleatoria(int tentativa, qint64 restanteMs)
+{
+    const int teto = 150 + 250 * std::min(tentativa, 8);
+    const qint64 pausa = std::min<qint64>(restanteMs, QRandomGenerator::global()->bounded(50, teto));
+    QElapsedTimer relogio;
+    relogio.start();
+    while (relogio.elapsed() < pausa) {
+        processaEventos();
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(20, pausa - relogio.elapsed() + 1)));
+    }
 }
 
 QVariant nuloInteiro()
@@ -320,6 +339,22 @@ bool resolveRegistro(const Registro &r, SaidaSincronizacao &saida)
     return false;
 }
 
+// Why the server part let go of a document another window or process took:
+// what the file says now.
+QString motivoEmOutroEnvio(qint64 pedido, const QString &codPedido)
+{
+    try {
+        const Situacao s = leSituacao(pedido);
+        if (!s.existe)
+            return QStringLiteral("Pedido não localizado.");
+        if (s.status != kDigitado)
+            return QStringLiteral("Pedido já enviado para ") + Globais::instancia().xEmpresaNome;
+    } catch (const ErroSistema &) {
+    }
+    return QStringLiteral("Pedido No. ") + codPedido +
+           QStringLiteral(" já está sendo enviado por outra janela ou processo.");
+}
+
 QString mensagemReserva(ReservaInstalacao::Situacao situacao, int esperaMs)
 {
     switch (situacao) {
@@ -337,13 +372,17 @@ QString mensagemReserva(ReservaInstalacao::Situacao situacao, int esperaMs)
 }
 
 // The document's header as the upload sends it, read inside the transaction.
+// The codes travel as the local tables hold them ("000123" stays "000123"),
+// or as whole numbers where the server keeps that column as a number.
 struct Cabecalho {
     qint64 pedido = 0;
-    qint64 codPedido = 0;
+    QVariant codPedido;      // for PD_NUMPED
+    QVariant codPedidoItens; // for IT_NUMPED
     QString codPedidoTexto;
-    QVariant codCliente; // NULL for a new customer without a code
-    QVariant codRepresentante;
-    qint64 codTransportadora = 0;
+    QVariant codCliente;         // NULL for a new customer without a code
+    QVariant codRepresentante;   // for PD_CODVEN
+    QVariant representanteItens; // the items' REPRESENTANTE, always a whole number
+    QVariant codTransportadora;  // "0" when blank
     bool clienteNovo = false;
     QVariant pedidoSrv;
     QString nomeComputador;
@@ -365,6 +404,7 @@ public:
 
 private:
     void reservaLinhaLocal();
+    void leTiposServidor();
     Cabecalho leCabecalho();
     void verificaDuplicado(const Cabecalho &c);
     void insereCabecalho(const Cabecalho &c);
@@ -375,6 +415,8 @@ private:
     qint64 m_pedido;
     SaidaSincronizacao &m_saida;
     QDateTime m_dataServer;
+    // The code columns the server keeps as numbers ("CADPED_REP.PD_NUMPED").
+    QSet<QString> m_colunasNumericas;
     Consulta m_qrAux1{Banco::kConexaoLocal};
     Consulta m_qrAux2{Banco::kConexaoLocal};
     Consulta m_qrSrv1{Banco::kConexaoServidor};
@@ -399,6 +441,30 @@ void ServidorEnvio::reservaLinhaLocal()
     }
     if (m_qrAux1.linhasAfetadas() != 1)
         throw EmOutroEnvio{};
+}
+
+// The distributor's database decides the types of the code columns: a code
+// bound to a text column keeps its leading zeros, and one bound to a number
+// column must be a whole number (the driver would store anything else as 0).
+void ServidorEnvio::leTiposServidor()
+{
+    m_qrSrv1.sql(
+        {QStringLiteral("SELECT TRIM(rf.RDB$RELATION_NAME) || '.' || TRIM(rf.RDB$FIELD_NAME) AS Coluna,"),
+         QStringLiteral("       f.RDB$FIELD_TYPE AS Tipo"), QStringLiteral("  FROM RDB$RELATION_FIELDS rf"),
+         QStringLiteral("  JOIN RDB$FIELDS f"),
+         QStringLiteral("    ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"),
+         QStringLiteral(" WHERE rf.RDB$RELATION_NAME IN ('CADPED_REP', 'CADITE_REP')"),
+         QStringLiteral("   AND rf.RDB$FIELD_NAME IN ('PD_NUMPED', 'PD_CODCLI', 'PD_CODVEN', 'PD_CODTRA', "
+                        "'IT_NUMPED')")});
+    m_qrSrv1.abre();
+    // SMALLINT, INTEGER, FLOAT, BIGINT, DOUBLE PRECISION (NUMERIC and DECIMAL
+    // are kept as one of the integer types).
+    static const QSet<int> kNumericos = {7, 8, 10, 16, 27};
+    for (; !m_qrSrv1.eof(); m_qrSrv1.proximo()) {
+        if (kNumericos.contains(m_qrSrv1.inteiro(QStringLiteral("Tipo"))))
+            m_colunasNumericas.insert(m_qrSrv1.texto(QStringLiteral("Coluna")).trimmed());
+    }
+    m_qrSrv1.fecha();
 }
 
 Cabecalho ServidorEnvio::leCabecalho()
@@ -434,34 +500,39 @@ Cabecalho ServidorEnvio::leCabecalho()
                                             "foi enviado."));
         throw Recusa{};
     };
-    if (const auto numero = inteiro(c.codPedidoTexto))
-        c.codPedido = *numero;
-    else
-        recusa(QStringLiteral("do pedido"), c.codPedidoTexto);
+    // The code as the column takes it: the text, or its whole number.
+    const auto valor = [&](const char *coluna, const QString &texto, const QString &oque) -> QVariant {
+        if (!m_colunasNumericas.contains(QLatin1String(coluna)))
+            return texto;
+        if (const auto numero = inteiro(texto))
+            return *numero;
+        recusa(oque, texto);
+        return {};
+    };
+    c.codPedido = valor("CADPED_REP.PD_NUMPED", c.codPedidoTexto, QStringLiteral("do pedido"));
+    c.codPedidoItens = valor("CADITE_REP.IT_NUMPED", c.codPedidoTexto, QStringLiteral("do pedido"));
 
     const QString cliente = m_qrAux1.texto(QStringLiteral("COD_CLIENTE"));
     if (c.clienteNovo && cliente.trimmed().isEmpty())
-        c.codCliente = nuloInteiro();
-    else if (const auto numero = inteiro(cliente))
-        c.codCliente = *numero;
+        c.codCliente = QVariant(QMetaType::fromType<QString>());
     else
-        recusa(QStringLiteral("do cliente"), cliente);
+        c.codCliente = valor("CADPED_REP.PD_CODCLI", cliente, QStringLiteral("do cliente"));
 
     const QString representante = m_qrAux1.texto(QStringLiteral("COD_REPRESENTANTE"));
-    if (representante.trimmed().isEmpty())
-        c.codRepresentante = nuloInteiro();
-    else if (const auto numero = inteiro(representante))
-        c.codRepresentante = *numero;
-    else
+    if (representante.trimmed().isEmpty()) {
+        c.codRepresentante = QVariant(QMetaType::fromType<QString>());
+        c.representanteItens = nuloInteiro();
+    } else if (const auto numero = inteiro(representante)) {
+        c.codRepresentante = valor("CADPED_REP.PD_CODVEN", representante, QStringLiteral("do representante"));
+        c.representanteItens = *numero;
+    } else {
         recusa(QStringLiteral("do representante"), representante);
+    }
 
     const QString transportadora = m_qrAux1.texto(QStringLiteral("COD_TRANSPORTADORA"));
-    if (transportadora.trimmed().isEmpty())
-        c.codTransportadora = 0;
-    else if (const auto numero = inteiro(transportadora))
-        c.codTransportadora = *numero;
-    else
-        recusa(QStringLiteral("da transportadora"), transportadora);
+    c.codTransportadora = valor("CADPED_REP.PD_CODTRA",
+                                transportadora.trimmed().isEmpty() ? QStringLiteral("0") : transportadora,
+                                QStringLiteral("da transportadora"));
     return c;
 }
 
@@ -470,9 +541,13 @@ void ServidorEnvio::verificaDuplicado(const Cabecalho &c)
     m_qrSrv1.sql({QStringLiteral("SELECT p.PD_NUMPED, c.CL_RAZAO"), QStringLiteral("  FROM CADPED_REP p"),
                   QStringLiteral("  LEFT JOIN CADCLI c"), QStringLiteral("    ON c.CL_SEQCLI = p.PD_CODCLI"),
                   QStringLiteral(" WHERE p.PEDIDO_REP = :PEDIDO_REP"),
-                  QStringLiteral("   AND p.NOME_COMPUTADOR = :NOME_COMPUTADOR")});
+                  QStringLiteral("   AND p.NOME_COMPUTADOR = :NOME_COMPUTADOR"),
+                  // Two shops may both have a computer named "CAIXA" and
+                  // number alike: another customer's order is not this one.
+                  QStringLiteral("   AND p.PD_CODCLI IS NOT DISTINCT FROM :PD_CODCLI")});
     m_qrSrv1.param(QStringLiteral("PEDIDO_REP"), c.pedidoSrv);
     m_qrSrv1.param(QStringLiteral("NOME_COMPUTADOR"), c.nomeComputador);
+    m_qrSrv1.param(QStringLiteral("PD_CODCLI"), c.codCliente);
     m_qrSrv1.abre();
     if (m_qrSrv1.eof()) {
         m_qrSrv1.fecha();
@@ -595,7 +670,7 @@ constexpr int kItensPorBloco = 20;
 // positional values, so a 300-line order costs a few round trips instead of
 // 300. Every value is cast to its column's type, which a bare parameter in a
 // select list would leave unknown.
-QString blocoItens(int n)
+QString blocoItens(int n, bool numeroTexto)
 {
     QStringList colunas = {QStringLiteral("IT_NUMPED"), QStringLiteral("IT_DESPED"),
                            QStringLiteral("IT_CODPRO")};
@@ -609,7 +684,9 @@ QString blocoItens(int n)
     const auto valor = [](const char *tipo) {
         return QStringLiteral("CAST(? AS %1)").arg(QLatin1String(tipo));
     };
-    QStringList valores = {valor("INTEGER"), QStringLiteral("1")};
+    // The document's code as its column takes it (the local COD_PEDIDO holds
+    // at most 10 characters).
+    QStringList valores = {valor(numeroTexto ? "VARCHAR(10)" : "BIGINT"), QStringLiteral("1")};
     for (int k = 0; k < kCamposItem; ++k) {
         valores.append(valor(kTiposItem[k]));
         if (k == kCamposItem - 2)
@@ -662,17 +739,18 @@ void ServidorEnvio::insereItens(const Cabecalho &c)
         const int n = static_cast<int>(std::min<qsizetype>(kItensPorBloco, linhas.size() - inicio));
         std::unique_ptr<Banco::Comando> &bloco = n == kItensPorBloco ? cheio : resto;
         if (!bloco)
-            bloco = std::make_unique<Banco::Comando>(Banco::kConexaoServidor, blocoItens(n));
+            bloco = std::make_unique<Banco::Comando>(
+                Banco::kConexaoServidor, blocoItens(n, c.codPedidoItens.typeId() == QMetaType::QString));
         int posicao = 0;
         for (int r = 0; r < n; ++r) {
             const QVariantList &v = linhas.at(inicio + r);
-            bloco->liga(posicao++, c.codPedido);
+            bloco->liga(posicao++, c.codPedidoItens);
             for (int k = 0; k < kCamposItem; ++k) {
                 bloco->liga(posicao++, v.at(k));
                 if (k == kCamposItem - 2)
                     bloco->liga(posicao++, c.pedidoSrv);
             }
-            bloco->liga(posicao++, c.codRepresentante);
+            bloco->liga(posicao++, c.representanteItens);
         }
         bloco->executa();
     }
@@ -736,6 +814,7 @@ void ServidorEnvio::gravaGeradores()
 void ServidorEnvio::executa()
 {
     reservaLinhaLocal();
+    leTiposServidor();
     const Cabecalho c = leCabecalho();
     verificaDuplicado(c);
     insereCabecalho(c);
@@ -821,6 +900,19 @@ EnvioPedido::Resultado EnvioPedido::executa(qint64 pedido, bool completo)
             m_saida.mensagem(TipoMensagem::Informacao,
                              QStringLiteral("Pedido já enviado para ") + g.xEmpresaNome);
             return Resultado::Recusado;
+        }
+        // An order form of this installation still shows it: it may be half
+        // typed. The form's own upload (the server part alone) is its holder's.
+        ReservaDocumento documento;
+        if (completo && !documento.segura(g.xDatabaseLocal, pedido, ReservaDocumento::Modo::Envio)) {
+            if (!desacompanhado) {
+                m_saida.mensagem(TipoMensagem::Informacao,
+                                 QStringLiteral("Permitido somente 1 tela de Inclusão/Alteração de Pedido"));
+                m_saida.mensagem(
+                    TipoMensagem::Informacao,
+                    QStringLiteral("Salvar e fechar tela de Inclusão/Alteração de Pedido em aberto"));
+            }
+            return Resultado::EmDigitacao;
         }
         if (completo) {
             if (!(conectado ? conectado() : ConectadoInternet())) {
@@ -924,6 +1016,8 @@ EnvioPedido::Resultado EnvioPedido::executa(qint64 pedido, bool completo)
             registrado = true;
         }
 
+        QElapsedTimer conflitos;
+        conflitos.start();
         for (int tentativa = 1;; ++tentativa) {
             g.xTransacaoServidor->inicia();
             g.xTransacaoLocal->inicia();
@@ -932,10 +1026,17 @@ EnvioPedido::Resultado EnvioPedido::executa(qint64 pedido, bool completo)
                 break;
             } catch (const Conflito &) {
                 Banco::desfazAmbas(*g.xTransacaoLocal, *g.xTransacaoServidor);
-                if (tentativa >= tentativas)
+                const qint64 restante = esperaConflitoMs - conflitos.elapsed();
+                if (restante <= 0)
                     throw FalhaGuardada(QStringLiteral("Atualização do ID do Cliente não concluída"));
-                m_saida.acrescenta(QStringLiteral("."));
-                QThread::msleep(static_cast<unsigned long>(20 * tentativa));
+                if (tentativa == 1)
+                    m_saida.acrescenta(QStringLiteral("."));
+                else
+                    m_saida.status(QStringLiteral("Enviando Pedido No. ") + s.codPedido +
+                                   QStringLiteral(": aguardando outro computador do cliente no servidor "
+                                                  "(tentativa %1)...")
+                                       .arg(tentativa + 1));
+                pausaAleatoria(tentativa, restante);
             }
         }
 
@@ -996,6 +1097,9 @@ EnvioPedido::Resultado EnvioPedido::executa(qint64 pedido, bool completo)
             apagaRegistroSemFalha(conexaoRegistro->nome(), pedido);
         m_saida.status(QStringLiteral("Pedido No. ") + codPedido +
                        QStringLiteral(" já está sendo enviado por outra janela ou processo: ignorado"));
+        // The user who pressed "Enviar Pedido" learns why nothing happened.
+        if (completo && !desacompanhado)
+            m_saida.mensagem(TipoMensagem::Informacao, motivoEmOutroEnvio(pedido, codPedido));
         return Resultado::EmOutroEnvio;
     } catch (const FalhaGuardada &e) {
         Banco::desfazAmbas(*g.xTransacaoLocal, *g.xTransacaoServidor);

@@ -29,6 +29,7 @@ public:
         NaoConfirmado,        // the user answered No
         Ocupado,              // another upload or a synchronisation runs
         EmOutroEnvio,         // another window or process is sending it: skipped
+        EmDigitacao,          // an order form holds it (here or in another process): skipped
         Falhou                // a step failed; both databases as they were
     };
 
@@ -51,9 +52,10 @@ public:
 
     // The Internet check (ConectadoInternet unless replaced).
     std::function<bool()> conectado;
-    // Attempts of the server part when another installation of the customer
-    // updates the same generator row at the same moment.
-    int tentativas = 5;
+    // How long the server part keeps trying, with a random pause between
+    // attempts, while other installations of the customer update the same
+    // generator row (every computer of a shop may send on the same minute).
+    int esperaConflitoMs = 60000;
     // An unattended run (the command line): envia() neither asks nor shows the
     // success message; the caller reports each document on its own line.
     bool desacompanhado = false;

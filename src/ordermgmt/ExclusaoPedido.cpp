@@ -36,9 +36,10 @@ QString comoTexto(const QVariant &v)
     }
 }
 
+// Padded to its width; a longer value is written whole.
 QString campo(const QVariant &v, int largura)
 {
-    return comoTexto(v).leftJustified(largura, QLatin1Char(' '), true);
+    return comoTexto(v).leftJustified(largura, QLatin1Char(' '));
 }
 
 } // namespace

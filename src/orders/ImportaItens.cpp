@@ -155,9 +155,12 @@ Resultado prepara(const QList<Linha> &linhas, const Contexto &contexto)
             recusa(CalculoPedido::kDescontoMaior);
             continue;
         }
-        const qint64 digitada = Dinheiro::escala(NumeroBR::le(l.qtde).value_or(0), 0);
+        const double valorDigitado = NumeroBR::le(l.qtde).value_or(0);
+        const qint64 digitada = Dinheiro::escala(valorDigitado, 0);
         if (digitada != qtde)
-            r.ajustes.append({l, digitada, qtde});
+            r.ajustes.append({l, digitada, qtde, Ajuste::Motivo::Embalagem});
+        else if (double(digitada) != valorDigitado)
+            r.ajustes.append({l, digitada, qtde, Ajuste::Motivo::Decimais});
         produtos.insert(produto->produto);
         r.aceitos.append(monta(*produto, carregados, qtde, preco, contexto.pedido, contexto.pedidoSrv));
     }
@@ -171,6 +174,10 @@ QString textoRecusa(const Recusa &r)
 
 QString textoAjuste(const Ajuste &a)
 {
+    if (a.motivo == Ajuste::Motivo::Decimais)
+        return QStringLiteral("Linha %1 (%2): Qtde. %3 passou a %4 (sem casas decimais)")
+            .arg(a.linha.numero)
+            .arg(a.linha.codigo, a.linha.qtde, Dinheiro::textoInteiro(a.gravada));
     return QStringLiteral("Linha %1 (%2): Qtde. %3 passou a %4 (embalagem)")
         .arg(a.linha.numero)
         .arg(a.linha.codigo, Dinheiro::textoInteiro(a.digitada), Dinheiro::textoInteiro(a.gravada));
@@ -185,10 +192,17 @@ QString relatorio(const Resultado &r)
         for (const Recusa &x : r.recusas)
             linhas << textoRecusa(x);
     }
-    if (!r.ajustes.isEmpty()) {
-        linhas << QString() << QStringLiteral("Quantidades ajustadas à embalagem:");
-        for (const Ajuste &x : r.ajustes)
-            linhas << textoAjuste(x);
+    for (const auto &[motivo, titulo] :
+         {std::pair{Ajuste::Motivo::Embalagem, QStringLiteral("Quantidades ajustadas à embalagem:")},
+          std::pair{Ajuste::Motivo::Decimais,
+                    QStringLiteral("Quantidades arredondadas (sem casas decimais):")}}) {
+        QStringList deste;
+        for (const Ajuste &x : r.ajustes) {
+            if (x.motivo == motivo)
+                deste << textoAjuste(x);
+        }
+        if (!deste.isEmpty())
+            linhas << QString() << titulo << deste;
     }
     return linhas.join(QLatin1Char('\n'));
 }

@@ -46,15 +46,19 @@ struct Recusa {
     QString motivo; // in the system's own words
 };
 struct Ajuste {
+    // Raised (or rounded) to a package, or a quantity with decimals where
+    // quantities are whole.
+    enum class Motivo { Embalagem, Decimais };
     Linha linha;
     qint64 digitada = 0;
     qint64 gravada = 0;
+    Motivo motivo = Motivo::Embalagem;
 };
 
 struct Resultado {
     QList<LinhaPedido> aceitos; // ready to insert, in the text's order
     QList<Recusa> recusas;
-    QList<Ajuste> ajustes; // quantities raised (or rounded) to a package
+    QList<Ajuste> ajustes; // quantities raised (or rounded) to a package or to a whole number
 };
 
 // The row an item of this product, quantity and price is stored with.

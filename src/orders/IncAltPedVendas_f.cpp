@@ -904,6 +904,7 @@ void TIncAltPedVendas::abrePedido()
             abreNenhum();
         } else if (IncAlt == QLatin1String("Alt")) {
             CodigoID = abertura.codigoId;
+            seguraDocumento();
             if (linha)
                 abreAlteracao(*linha);
             else {
@@ -928,6 +929,7 @@ void TIncAltPedVendas::abrePedido()
 void TIncAltPedVendas::abreNenhum()
 {
     CodigoID = 0;
+    seguraDocumento();
     m_status = QString();
     atualizaIncluir();
 }
@@ -997,6 +999,7 @@ bool TIncAltPedVendas::numeraPedido()
 {
     CodigoID = 0;
     CodigoIDSrv = 0;
+    seguraDocumento();
     edCodigo->clear();
     const auto numero = NumeracaoPedido::novo(Globais::instancia().xFormatoPed);
     if (!numero) {
@@ -1007,6 +1010,7 @@ bool TIncAltPedVendas::numeraPedido()
     edCodigo->setText(numero->codigo);
     CodigoID = numero->pedido;
     CodigoIDSrv = numero->pedidoSrv;
+    seguraDocumento();
     return true;
 }
 
@@ -2435,6 +2439,7 @@ void TIncAltPedVendas::resetaParaNovo()
     const auto &g = Globais::instancia();
     m_carregando = true;
     CodigoID = 0;
+    seguraDocumento();
     recarregaItens();
     edCodFat->setEnabled(true);
     edCodFat->setText(g.xCodFat);
@@ -2453,6 +2458,13 @@ void TIncAltPedVendas::resetaParaNovo()
     atualizaIncluir();
     CtrlSSalvar();
     edCodigo->setFocus();
+}
+
+void TIncAltPedVendas::seguraDocumento()
+{
+    // A hold another process's upload has now is not waited for: that upload
+    // finds the document as it was when it began.
+    m_documentoAberto.segura(Globais::instancia().xDatabaseLocal, CodigoID, ReservaDocumento::Modo::Edicao);
 }
 
 void TIncAltPedVendas::atualizaLista()
@@ -2479,6 +2491,7 @@ void TIncAltPedVendas::closeEvent(QCloseEvent *evento)
         return;
     }
     if (m_fechado || executaFechamento()) {
+        m_documentoAberto.libera();
         evento->accept();
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ReservaDocumento.h"
 #include "orders/CalculoPedido.h"
 #include "orders/GravaPedido.h"
 #include "orders/ImportaItens.h"
@@ -323,4 +324,8 @@ private:
     CalculoPedido::DescontosCarregados m_carregados;
     QString m_imagemMostrada;
     QPointer<TIncAltPedVendasPrecos> m_precos;
+    // The document on screen, held while it is open: an upload from the list
+    // or the command line leaves it alone.
+    ReservaDocumento m_documentoAberto;
+    void seguraDocumento();
 };

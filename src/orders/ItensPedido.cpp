@@ -399,6 +399,11 @@ LeitorProduto::~LeitorProduto() = default;
 
 std::optional<ProdutoLido> LeitorProduto::le(const QString &codProduto)
 {
+    // No product has a longer code (COD_PRODUTO holds 20 characters), and the
+    // engine would refuse the whole statement for it.
+    constexpr int kTamanhoCodigo = 20;
+    if (codProduto.size() > kTamanhoCodigo)
+        return std::nullopt;
     auto &q = *m_consulta;
     q.param(QStringLiteral("COD_PRODUTO"), codProduto);
     q.abre();

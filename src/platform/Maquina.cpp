@@ -1,5 +1,6 @@
 #include "platform/Maquina.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -11,6 +12,17 @@ namespace Maquina {
 QString nomeComputador()
 {
     return QSysInfo::machineHostName().toUpper();
+}
+
+QString nomeComputadorGravado(const QString &nome)
+{
+    constexpr int kLargura = 20;
+    constexpr int kResumo = 6;
+    if (nome.size() <= kLargura)
+        return nome;
+    const QByteArray resumo =
+        QCryptographicHash::hash(nome.toUtf8(), QCryptographicHash::Sha256).toHex().toUpper();
+    return nome.left(kLargura - kResumo - 1) + QLatin1Char('-') + QString::fromLatin1(resumo.left(kResumo));
 }
 
 InfoTela telaPrincipal()

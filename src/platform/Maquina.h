@@ -7,6 +7,12 @@ namespace Maquina {
 // system does not tell.
 QString nomeComputador();
 
+// The computer name as the databases keep it (20 characters). A longer name
+// keeps its first 13 characters, "-" and 6 characters of a hash of the whole
+// name, so two computers whose names differ only after the 20th character
+// ("LOJA-CENTRO-CAIXA-001", "LOJA-CENTRO-CAIXA-002") stay two computers.
+QString nomeComputadorGravado(const QString &nome);
+
 // What the start-up checks of the display look at.
 struct InfoTela {
     int profundidadeCor = 32; // bits per pixel

@@ -7,6 +7,7 @@
 #include "common/Mensagens.h"
 #include "datastore/EsquemaLocal.h"
 #include "nebo/Nebo.h"
+#include "platform/Maquina.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -69,7 +70,7 @@ bool InicioCliente::executa()
         EsquemaLocal::atualiza(Banco::kConexaoLocal);
         if (!leMascaras())
             return false;
-        Globais::instancia().xNomeComputador = m_plataforma.nomeComputador().left(20);
+        Globais::instancia().xNomeComputador = Maquina::nomeComputadorGravado(m_plataforma.nomeComputador());
         if (!leEmpresa())
             return false;
         leRepresentante();

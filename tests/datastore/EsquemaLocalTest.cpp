@@ -114,6 +114,62 @@ TEST_F(ArquivoLocal, AtualizacaoDeUmArquivoNovoSoMudaODigitoDaTransportadora)
     EXPECT_EQ(valor("SELECT MSG_VENDAS_TMP FROM PARAMETROS").toString(), "0");
 }
 
+// Every start runs the change: on a file that is up to date it only looks.
+// Spies kept in the file record any schema statement (a DDL trigger, in a
+// transaction of its own, so even a refused one shows) and any row written to
+// the tables the change touches.
+TEST_F(ArquivoLocal, ArquivoEmDiaNaoEEscrito)
+{
+    executa({"INSERT INTO PRODUTOS (PRODUTO, COD_PRODUTO, DESCRICAO) VALUES (1, 'T1', 'Triângulo')"});
+    executa({"INSERT INTO PRODUTOS_FOR (COD_PRODUTO, COD_PRODUTO_FOR) VALUES ('T1', 'fç-9')"});
+    executa({"CREATE TABLE ESPIA (O_QUE VARCHAR(8000))"});
+    executa({"CREATE TRIGGER ESPIA_DDL ACTIVE BEFORE ANY DDL STATEMENT AS BEGIN",
+             "  IN AUTONOMOUS TRANSACTION DO",
+             "    INSERT INTO ESPIA VALUES (LEFT(RDB$GET_CONTEXT('DDL_TRIGGER', 'SQL_TEXT'), 8000));",
+             "END"});
+    for (const char *tabela : {"PARAMETROS", "PRODUTOS", "PRODUTOS_FOR", "PEDIDOS"})
+        executa(
+            {QString("CREATE TRIGGER ESPIA_%1 FOR %1 AFTER INSERT OR UPDATE OR DELETE AS BEGIN").arg(tabela),
+             QString("  INSERT INTO ESPIA VALUES ('linha de %1');").arg(tabela), "END"});
+    // Triggers are loaded when an attachment begins.
+    Banco::removeConexao(kConexao);
+    Banco::configuraConexao(kConexao, arquivo, kUsuarioLocal, kSenhaLocal);
+    Banco::abre(kConexao);
+    executa({"DELETE FROM ESPIA"});
+
+    EsquemaLocal::atualiza(kConexao);
+    EsquemaLocal::atualiza(kConexao);
+    Banco::Consulta qr(kConexao);
+    qr.sql({"SELECT O_QUE FROM ESPIA"});
+    qr.abre();
+    QStringList escritas;
+    for (; !qr.eof(); qr.proximo())
+        escritas << qr.texto("O_QUE");
+    qr.fecha();
+    EXPECT_EQ(escritas, QStringList{});
+}
+
+// A file whose search function or triggers are of an older build gets the
+// current ones; a function that is there with the current body stays.
+TEST_F(ArquivoLocal, FuncaoEGatilhosAntigosSaoRefeitos)
+{
+    executa({"CREATE OR ALTER FUNCTION TEXTO_BUSCA (T VARCHAR(4000) CHARACTER SET UTF8)",
+             "RETURNS VARCHAR(4000) CHARACTER SET UTF8", "AS", "BEGIN", "  RETURN T;", "END"});
+    executa({"CREATE OR ALTER TRIGGER PRODUTOS_BUSCA FOR PRODUTOS",
+             "ACTIVE BEFORE INSERT OR UPDATE POSITION 0", "AS", "BEGIN", "END"});
+    Banco::removeConexao(kConexao);
+    Banco::configuraConexao(kConexao, arquivo, kUsuarioLocal, kSenhaLocal);
+    Banco::abre(kConexao);
+
+    EsquemaLocal::atualiza(kConexao);
+    Banco::removeConexao(kConexao);
+    Banco::configuraConexao(kConexao, arquivo, kUsuarioLocal, kSenhaLocal);
+    Banco::abre(kConexao);
+    EXPECT_EQ(valor("SELECT TEXTO_BUSCA('Triângulo') FROM RDB$DATABASE").toString(), "TRIANGULO");
+    executa({"INSERT INTO PRODUTOS (PRODUTO, COD_PRODUTO, DESCRICAO) VALUES (1, 'T1', 'Óleo')"});
+    EXPECT_EQ(valor("SELECT DESCRICAO_BUSCA FROM PRODUTOS").toString(), "OLEO");
+}
+
 // An installation from before the blob messages and the newer columns.
 TEST_F(ArquivoLocal, ArquivoAntigoGanhaAsColunasNovasEAsMensagensViramBlob)
 {

@@ -133,7 +133,7 @@ TEST(Acessar, StartUpReadsCaptionRepresentativeAndComputerName)
               QStringLiteral("Quillmar Network - Cliente - Versão 10.02.007"));
     fechaConexoesLancador();
     EXPECT_EQ(estado.sRepresentanteID, 31);
-    EXPECT_EQ(estado.sNomeComputador, QStringLiteral("ESTACAO-DE-PEDIDOS-D"));
+    EXPECT_EQ(estado.sNomeComputador, QStringLiteral("ESTACAO-DE-PE-4FAC99"));
     EXPECT_EQ(estado.xCmd, instalacao.pasta() + u'/' + nomeExecutavel(QStringLiteral("Cliente")));
     EXPECT_EQ(estado.sEmpresa.left(4), QStringLiteral("lanc"));
 }

@@ -111,7 +111,7 @@ TEST(Atualizar, SignedPackageIsInstalledLoggedCommittedAndClientStarted)
                                      "|| REPRESENTANTE || '|' || NOME_COMPUTADOR || '|' || QTDE_PEDIDOS "
                                      "|| '|' || CAST(V_PRODUTOS AS INTEGER) FROM CADVEN_ACESSO"))
                   .toString(),
-              QStringLiteral("Atualização versão: 10.02.013|10.02.001|C|7|31|ESTACAO-DE-PEDIDOS-D|0|0"));
+              QStringLiteral("Atualização versão: 10.02.013|10.02.001|C|7|31|ESTACAO-DE-PE-4FAC99|0|0"));
     const QDateTime data =
         a.instalacao.valorServidor(QStringLiteral("SELECT DATA FROM CADVEN_ACESSO")).toDateTime();
     EXPECT_LT(qAbs(data.secsTo(QDateTime::currentDateTime())), 120);

@@ -534,7 +534,22 @@ TEST(RegistroExclusao, NomeSoDaChaveECamposVaziosOuLongos)
     ExclusaoPedido::Cabecalho c;
     c.codPedido = QString("12345678901");
     const QByteArray t = ExclusaoPedido::texto(c, {}, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
-    EXPECT_EQ(t, QByteArray("1234567890") + QByteArray(40 + 10 + 15 + 15, ' ') + "12/31/2024 23:59:58\r\n");
+    EXPECT_EQ(t, QByteArray("12345678901") + QByteArray(40 + 10 + 15 + 15, ' ') + "12/31/2024 23:59:58\r\n");
+
+    // A customer name of 60 characters and an item code of 20: written whole,
+    // the next field right after them.
+    const QString razao =
+        QString("Auto Peças Boa Viagem Comércio de Componentes Automotivos SA").leftJustified(60, '.', true);
+    c.codPedido = QString("000057");
+    c.razaoCliente = razao;
+    c.cep = QString("T0101");
+    const std::vector<ExclusaoPedido::Item> itens = {{QString("PASTILHA-DIANTEIRA-1"), 2.0, 9.45}};
+    const QByteArray longo =
+        ExclusaoPedido::texto(c, itens, QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58)));
+    EXPECT_EQ(QString::fromUtf8(longo), QString("000057    ") + razao + QString("T0101     ") +
+                                            QString(15 + 15, ' ') + "12/31/2024 23:59:58\r\n" +
+                                            "PASTILHA-DIANTEIRA-1" + QString("2").leftJustified(15) +
+                                            QString("9,45").leftJustified(15) + "\r\n");
 }
 
 // ----------------------------------------------------------------- include, alter, closing

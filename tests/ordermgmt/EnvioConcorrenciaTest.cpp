@@ -3,12 +3,19 @@
 #include "ordermgmt/EnvioFixture.h"
 
 #include "common/Globais.h"
+#include "common/Mensagens.h"
 #include "common/ReservaInstalacao.h"
+#include "ordermgmt/ConPedVendas_f.h"
+#include "ordermgmt/TelasConsultaPedidos.h"
+#include "shell/Formularios.h"
 #include "support/AmbienteTeste.h"
 #include "sync/Sincronizador.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSysInfo>
@@ -35,8 +42,8 @@ class Concorrencia : public EnvioFixture {};
 class TravaEmOutraConexao {
 public:
     TravaEmOutraConexao(const QString &nome, const QString &banco, const QString &usuario,
-                        const QString &senha, const QString &sql)
-        : m_fio([this, nome, banco, usuario, senha, sql] {
+                        const QString &senha, const QString &sql, int esperaMs = 800)
+        : m_fio([this, nome, banco, usuario, senha, sql, esperaMs] {
             {
                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
                 db.setDatabaseName(banco);
@@ -46,7 +53,7 @@ public:
                     QSqlQuery q(db);
                     q.exec(sql);
                     m_travou = true;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(esperaMs));
                     m_confirmou = db.commit();
                 } else {
                     m_travou = true;
@@ -243,6 +250,53 @@ TEST_F(Concorrencia, DocumentoReservadoPorOutroProcessoEIgnorado)
     EXPECT_EQ(transacoesAbertasServidor(), 0);
 }
 
+// "Enviar Pedido" on the real order list while another process takes the
+// document: the user sees a box saying what became of it (sent meanwhile,
+// deleted, or still being sent elsewhere), and nothing reaches the server.
+TEST_F(Concorrencia, ListaDizPorQueNaoEnviou)
+{
+    struct Caso {
+        const char *nome;
+        QString sql;
+        QString mensagem;
+    };
+    const QList<Caso> casos = {
+        {"enviado por outro", "UPDATE PEDIDOS SET STATUS = 'Enviado' WHERE PEDIDO = %1",
+         "Pedido já enviado para DUNAVEL"},
+        {"excluído por outro", "DELETE FROM PEDIDOS WHERE PEDIDO = %1", "Pedido não localizado."},
+        {"em envio por outro", "UPDATE PEDIDOS SET STATUS = STATUS WHERE PEDIDO = %1",
+         "Pedido No. 000123 já está sendo enviado por outra janela ou processo."},
+    };
+    registraTelasConsultaPedidos();
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        EnvioFixture::TearDown();
+        EnvioFixture::SetUp();
+        const qint64 doc = documento();
+        item(doc);
+        Mensagens::Gravador caixas;
+        caixas.responde(true);
+        QPointer<QWidget> janela = abreFormulario("ConPedVendas", nullptr);
+        auto *lista = qobject_cast<TConPedVendas *>(janela.data());
+        ASSERT_NE(lista, nullptr);
+        ASSERT_EQ(lista->CodigoID, doc) << caixas.textos().join(" / ").toStdString();
+        {
+            // Held long enough for the upload to meet it.
+            TravaEmOutraConexao outro(QStringLiteral("outro-processo"), arquivoLocal,
+                                      AmbienteTeste::kUsuarioLocal, AmbienteTeste::kSenhaLocal,
+                                      caso.sql.arg(doc), 4000);
+            lista->btEnviar->click();
+            EXPECT_TRUE(outro.confirmou());
+        }
+        EXPECT_EQ(caixas.textos(), (QStringList{"Enviar Pedido No. 000123 para DUNAVEL", caso.mensagem}));
+        EXPECT_EQ(valorServidor("SELECT COUNT(*) FROM CADPED_REP").toInt(), 0);
+        EXPECT_EQ(linhasLocal("SELECT * FROM PEDIDOS_ENVIO"), QStringList{});
+        EXPECT_EQ(transacoesAbertasServidor(), 0);
+        delete janela.data();
+    }
+    registraFormulario("ConPedVendas", {});
+}
+
 struct Execucao {
     int codigo = -1;
     QString saida;
@@ -339,6 +393,67 @@ TEST_F(Concorrencia, DuasInstalacoesDoMesmoCliente)
     EXPECT_EQ(valorServidor("SELECT COUNT(DISTINCT NOME_COMPUTADOR || PEDIDO) FROM CADPED_REP").toInt(), 16);
     EXPECT_EQ(valorServidor("SELECT PEDIDO_SRV FROM CADCLI WHERE CL_SEQCLI = 7").toLongLong(), 900000);
     EXPECT_EQ(linhasLocal("SELECT DISTINCT STATUS FROM PEDIDOS"), QStringList{"Enviado"});
+}
+
+// Every computer of a shop sends on the same minute (a schedule that names
+// one time for all): twenty installations of one customer, twenty processes
+// at once. They meet on the customer's generator row again and again; each
+// waits a random pause and tries again, and every order is accepted.
+TEST_F(Concorrencia, VinteComputadoresDoMesmoClienteAoMesmoTempo)
+{
+    constexpr int kComputadores = 20;
+    const qint64 doc = documento();
+    item(doc);
+    item(doc, "A004");
+    Globais::instancia().encerraConexoes();
+    QSqlDatabase::database(QStringLiteral("verifica-local")).close();
+    QStringList arquivos;
+    for (int i = 1; i <= kComputadores; ++i) {
+        const QString arquivo = pasta->caminho(QStringLiteral("computador-%1-%2.fdb").arg(doc).arg(i));
+        ASSERT_TRUE(QFile::copy(arquivoLocal, arquivo));
+        QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QString conexao = QStringLiteral("computador-%1").arg(i);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), conexao);
+            db.setDatabaseName(arquivo);
+            db.setUserName(AmbienteTeste::kUsuarioLocal);
+            db.setPassword(AmbienteTeste::kSenhaLocal);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("UPDATE PEDIDOS SET NOME_COMPUTADOR = 'CAIXA-%1'")
+                                   .arg(i, 2, 10, QLatin1Char('0'))));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(conexao);
+        arquivos << arquivo;
+    }
+    QSqlDatabase::database(QStringLiteral("verifica-local")).open();
+
+    QElapsedTimer relogio;
+    relogio.start();
+    std::vector<std::unique_ptr<QProcess>> processos;
+    for (int i = 0; i < kComputadores; ++i)
+        processos.push_back(iniciaProcesso(arquivos.at(i), *localizacaoServidor,
+                                           QStringLiteral("CAIXA-%1").arg(i + 1, 2, 10, QLatin1Char('0')),
+                                           {doc}));
+    int aceitos = 0;
+    for (auto &p : processos) {
+        const Execucao e = termina(*p);
+        EXPECT_EQ(e.codigo, 0) << e.saida.toStdString();
+        if (e.saida.startsWith(QStringLiteral("%1 0 ").arg(doc)))
+            ++aceitos;
+        else
+            ADD_FAILURE() << e.saida.toStdString();
+    }
+    RecordProperty("segundos", QString::number(relogio.elapsed() / 1000.0, 'f', 1).toStdString());
+    RecordProperty("aceitos", aceitos);
+    EXPECT_EQ(aceitos, kComputadores);
+    EXPECT_EQ(valorServidor("SELECT COUNT(*) FROM CADPED_REP").toInt(), kComputadores);
+    EXPECT_EQ(valorServidor("SELECT COUNT(DISTINCT NOME_COMPUTADOR) FROM CADPED_REP").toInt(), kComputadores);
+    EXPECT_EQ(valorServidor("SELECT COUNT(*) FROM CADITE_REP").toInt(), 2 * kComputadores);
+    EXPECT_EQ(valorServidor("SELECT COUNT(*) FROM CADVEN_ACESSO").toInt(), kComputadores);
+    EXPECT_EQ(transacoesAbertasServidor(), 0);
 }
 
 } // namespace

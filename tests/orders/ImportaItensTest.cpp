@@ -145,6 +145,31 @@ TEST_F(ColaItens, CadaLinhaPeloMesmoCaminhoDoDigitado)
     EXPECT_DOUBLE_EQ(totalNoCabecalho(), 100 + 2400 + 20 + 1000);
 }
 
+// Each line is judged on its own: a code longer than any product code is an
+// unknown product (not an error of the whole paste), and a quantity with
+// decimals where quantities are whole is reported as changed.
+TEST_F(ColaItens, CodigoLongoEQuantidadeComDecimais)
+{
+    const QString longo = "ABCDEFGHIJKLMNOPQRSTU"; // 21 characters
+    const auto r = form->importaTexto(longo + ";1\nB;1.000,5\nC\t2,0\nA;1,5\n", false);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(ImportaItens::relatorio(*r), "Ítens adicionados: 3\n"
+                                           "\n"
+                                           "Não adicionados:\n"
+                                           "Linha 1 (ABCDEFGHIJKLMNOPQRSTU): Produto não encontrado.\n"
+                                           "\n"
+                                           "Quantidades ajustadas à embalagem:\n"
+                                           "Linha 4 (A): Qtde. 2 passou a 12 (embalagem)\n"
+                                           "\n"
+                                           "Quantidades arredondadas (sem casas decimais):\n"
+                                           "Linha 2 (B): Qtde. 1.000,5 passou a 1.001 (sem casas decimais)");
+    EXPECT_EQ(itensNoBanco(), 4);
+    EXPECT_DOUBLE_EQ(
+        f.valor("SELECT QTDE FROM PEDIDOS_ITENS WHERE PEDIDO = :P AND PRODUTO = 7", {{"P", form->CodigoID}})
+            .toDouble(),
+        1001);
+}
+
 TEST_F(ColaItens, UmaFalhaNaoGravaNenhumaLinha)
 {
     f.executa("CREATE EXCEPTION E_COLA 'linha recusada'");
@@ -266,6 +291,16 @@ TEST_F(PedidoPorArquivo, FazESalvaOPedido)
     // Split by the billing code: 70 % NF, 30 % OS of each unit price.
     EXPECT_DOUBLE_EQ(inst.valorLocal("SELECT PRECONF FROM PEDIDOS_ITENS WHERE PRODUTO = 1").toDouble(), 7);
     EXPECT_DOUBLE_EQ(inst.valorLocal("SELECT V_PRODUTOS FROM PEDIDOS").toDouble(), 70);
+}
+
+TEST_F(PedidoPorArquivo, CodigoMaiorQueAColunaSoRecusaALinha)
+{
+    EXPECT_EQ(executa({arquivo("F-1;3\nCODIGO-COM-VINTE-E-UM;1\nF-2;2,5\n")}), 0)
+        << gravador.textos().join(" | ").toStdString();
+    EXPECT_EQ(saida.size(), 1);
+    EXPECT_EQ(erros, (QStringList{"Linha 2 (CODIGO-COM-VINTE-E-UM): Produto não encontrado.",
+                                  "Linha 3 (F-2): Qtde. 2,5 passou a 3 (sem casas decimais)"}));
+    EXPECT_EQ(inst.valorLocal("SELECT COUNT(*) FROM PEDIDOS_ITENS").toInt(), 2);
 }
 
 TEST_F(PedidoPorArquivo, NenhumaLinhaNaoDeixaPedido)

@@ -58,8 +58,8 @@ TEST(InicioCliente, EncerraOLancadorQueSeAnunciouECarregaAsGlobais)
     EXPECT_EQ(g.xDiasAtrasoTitulo, 5);
     EXPECT_EQ(g.xEmpresaSenha, "SENHA");
     EXPECT_EQ(g.xFormatoCli, "000000");
-    EXPECT_EQ(g.xFormatoTra, "0"); // forced back to one digit at every start
-    EXPECT_EQ(g.xNomeComputador, "ESTACAO-DE-PEDIDOS-D");
+    EXPECT_EQ(g.xFormatoTra, "0");                        // forced back to one digit at every start
+    EXPECT_EQ(g.xNomeComputador, "ESTACAO-DE-PE-4FAC99"); // 29 characters: cut with a hash of the whole name
     EXPECT_EQ(g.xVersao, "10.02.013");
     EXPECT_FALSE(g.bmpLupa.isNull());
     EXPECT_FALSE(g.bmpLogoRelatorio.isNull());

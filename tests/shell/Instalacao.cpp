@@ -5,10 +5,14 @@
 #include "common/Globais.h"
 #include "platform/Anuncio.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace AmbienteTeste;
 
@@ -42,10 +46,14 @@ void executaEm(const QString &localizacao, const QString &usuario, const QString
 }
 } // namespace
 
-Instalacao::Instalacao(bool comServidor)
+Instalacao::Instalacao(bool comServidor, const QString &servidor)
 {
     copiaArquivoLocal(arquivoLocal());
-    m_servidor = comServidor ? criaBancoServidor(m_pasta) : QStringLiteral("127.0.0.1:/nao/existe.fdb");
+    if (!servidor.isEmpty())
+        comServidor = true;
+    m_servidor = !servidor.isEmpty() ? servidor
+                 : comServidor       ? criaBancoServidor(m_pasta)
+                                     : QStringLiteral("127.0.0.1:/nao/existe.fdb");
     QFile ini(m_pasta.caminho("Quillmar.ini"));
     if (!ini.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write Quillmar.ini");
@@ -108,6 +116,75 @@ PlataformaCliente Instalacao::plataforma() const
     p.nomeComputador = [] { return QStringLiteral("ESTACAO-DE-PEDIDOS-DA-LOJA-01"); };
     p.conectadoInternet = [] { return true; };
     return p;
+}
+
+QString Instalacao::instalaCliente() const
+{
+    const QDir origem(QStringLiteral(QUILLMAR_RUNTIME_DIR));
+    const QString programa = m_pasta.caminho(QStringLiteral("Cliente"));
+    if (!QFileInfo::exists(programa)) {
+        // A hard link: the program finds its folder from the path it was started by.
+        std::error_code erro;
+        std::filesystem::create_hard_link(origem.filePath(QStringLiteral("Cliente")).toStdString(),
+                                          programa.toStdString(), erro);
+        if (erro && !QFile::copy(origem.filePath(QStringLiteral("Cliente")), programa))
+            throw std::runtime_error("cannot install Cliente");
+        if (!QFile::link(origem.filePath(QStringLiteral("firebird")),
+                         m_pasta.caminho(QStringLiteral("firebird"))))
+            throw std::runtime_error("cannot link the Firebird settings");
+    }
+    return programa;
+}
+
+std::unique_ptr<QProcess> Instalacao::iniciaCliente(const QStringList &argumentos,
+                                                    const QString &nomeComputador) const
+{
+    const QString programa = instalaCliente();
+    auto processo = std::make_unique<QProcess>();
+    if (nomeComputador.isEmpty()) {
+        processo->start(programa, argumentos);
+    } else {
+        // unshare: a host name of its own for this process only.
+        processo->start(QStringLiteral("unshare"),
+                        QStringList{QStringLiteral("--uts"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                    QStringLiteral("hostname \"$0\" && exec \"$@\""), nomeComputador,
+                                    programa} +
+                            argumentos);
+    }
+    return processo;
+}
+
+Instalacao::Execucao Instalacao::termina(QProcess &processo, int limiteMs)
+{
+    Execucao e;
+    if (processo.waitForFinished(limiteMs) && processo.exitStatus() == QProcess::NormalExit)
+        e.codigo = processo.exitCode();
+    else
+        processo.kill();
+    const auto linhas = [](const QByteArray &bytes) {
+        QStringList l = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+        if (!l.isEmpty() && l.last().isEmpty())
+            l.removeLast();
+        return l;
+    };
+    e.saida = linhas(processo.readAllStandardOutput());
+    e.erro = linhas(processo.readAllStandardError());
+    return e;
+}
+
+std::optional<Instalacao::Execucao>
+Instalacao::executaCliente(const QStringList &argumentos, const QString &nomeComputador, int limiteMs) const
+{
+    if (!nomeComputador.isEmpty()) {
+        QProcess teste;
+        teste.start(QStringLiteral("unshare"),
+                    {QStringLiteral("--uts"), QStringLiteral("hostname"), nomeComputador});
+        if (!teste.waitForFinished(10000) || teste.exitStatus() != QProcess::NormalExit ||
+            teste.exitCode() != 0)
+            return std::nullopt;
+    }
+    auto processo = iniciaCliente(argumentos, nomeComputador);
+    return termina(*processo, limiteMs);
 }
 
 qint64 Instalacao::iniciaLancador()

@@ -8,12 +8,15 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 // A client installation in a temporary folder: Quillmar.ini, a delivered local
 // file and, when asked, a server database on the test server.
 class Instalacao {
 public:
-    explicit Instalacao(bool comServidor = false);
+    // servidor, when given, is an existing server database to use instead of
+    // a new one.
+    explicit Instalacao(bool comServidor = false, const QString &servidor = {});
     ~Instalacao();
 
     QString pasta() const { return m_pasta.caminho(); }
@@ -33,6 +36,25 @@ public:
     // Answers of a machine with a launcher running, a 1024x768 32-bit screen
     // and internet.
     PlataformaCliente plataforma() const;
+
+    // The real Cliente in the installation's folder (a link to the built
+    // program, with its Firebird settings), so its jobs run on this
+    // installation. Returns the program's path.
+    QString instalaCliente() const;
+    struct Execucao {
+        int codigo = -1;
+        QStringList saida; // lines of standard output
+        QStringList erro;  // lines of standard error
+    };
+    // Runs the installed Cliente with the arguments; with a computer name, in
+    // a namespace of its own where the host has that name (nullopt when the
+    // system does not allow one).
+    std::optional<Execucao> executaCliente(const QStringList &argumentos, const QString &nomeComputador = {},
+                                           int limiteMs = 120000) const;
+    // Starts it without waiting.
+    std::unique_ptr<QProcess> iniciaCliente(const QStringList &argumentos,
+                                            const QString &nomeComputador = {}) const;
+    static Execucao termina(QProcess &processo, int limiteMs = 120000);
 
     // A real process that announces itself as the launcher of this installation.
     qint64 iniciaLancador();

@@ -72,7 +72,8 @@ QString senhaServidor()
     return Peers::get().firebird.password();
 }
 
-QString criaBancoServidor(const Pasta &, const QString &nome)
+QString criaBancoServidor(const Pasta &, const QString &nome,
+                          const std::function<QString(const QString &)> &ajustaScript)
 {
     const Peers::Firebird &fb = Peers::get().firebird;
     // The server writes its files in its own data folder of the test run.
@@ -85,7 +86,8 @@ QString criaBancoServidor(const Pasta &, const QString &nome)
     Banco::configuraConexao(conexao, localizacao, fb.user, fb.password());
     try {
         Banco::abre(conexao);
-        ScriptSql::executa(conexao, ScriptSql::le(QStringLiteral(":/db/servidor.sql")));
+        const QString script = ScriptSql::le(QStringLiteral(":/db/servidor.sql"));
+        ScriptSql::executa(conexao, ajustaScript ? ajustaScript(script) : script);
     } catch (...) {
         Banco::removeConexao(conexao);
         throw;

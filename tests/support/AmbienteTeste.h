@@ -30,8 +30,10 @@ inline const QString kChaveCifra = QStringLiteral("123456");
 void copiaArquivoLocal(const QString &destino);
 
 // A new server database with the server schema, on the real test server;
-// returns its "host:path" location.
-QString criaBancoServidor(const Pasta &pasta, const QString &nome = QStringLiteral("servidor.fdb"));
+// returns its "host:path" location. ajustaScript, when given, changes the
+// schema's script first (a back office whose column types differ).
+QString criaBancoServidor(const Pasta &pasta, const QString &nome = QStringLiteral("servidor.fdb"),
+                          const std::function<QString(const QString &)> &ajustaScript = {});
 
 // Points the globals at a local file and a server location with the test
 // credentials, and opens the local connection (the server one too when

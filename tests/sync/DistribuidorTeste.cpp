@@ -138,8 +138,14 @@ const QStringList kScriptServidor = {
 
 void Distribuidor::SetUpTestSuite()
 {
+    preparaSuite({});
+}
+
+void Distribuidor::preparaSuite(const std::function<QString(const QString &)> &ajustaScript)
+{
     pasta = new Pasta;
-    localizacaoServidor = new QString(criaBancoServidor(*pasta));
+    localizacaoServidor =
+        new QString(criaBancoServidor(*pasta, QStringLiteral("servidor.fdb"), ajustaScript));
 }
 
 void Distribuidor::TearDownTestSuite()

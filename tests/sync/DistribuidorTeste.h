@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 // Readable texts in the failure messages.
@@ -23,6 +24,9 @@ class Distribuidor : public ::testing::Test {
 protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
+    // The suite's server database made from the server schema as changed by
+    // ajustaScript (a fixture's own SetUpTestSuite calls it).
+    static void preparaSuite(const std::function<QString(const QString &)> &ajustaScript);
     void SetUp() override;
     void TearDown() override;
 
