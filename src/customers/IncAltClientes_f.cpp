@@ -6,12 +6,10 @@
 #include "common/Globais.h"
 #include "common/Mensagens.h"
 #include "customers/ConClientes_f.h"
+#include "ui_IncAltClientes_f.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -41,15 +38,18 @@ QString texto(const QVariantMap &linha, const char *campo)
 
 TIncAltClientes::TIncAltClientes(TConClientes *lista)
     : QWidget(lista, Qt::Window)
+    , m_ui(std::make_unique<Ui::IncAltClientes>())
     , m_lista(lista)
 {
-    setObjectName(QStringLiteral("IncAltClientes"));
-    montaTela();
+    montaTela(); // the layout names the window "IncAltClientes"
 }
+
+TIncAltClientes::~TIncAltClientes() = default;
 
 void TIncAltClientes::montaTela()
 {
     auto &g = Globais::instancia();
+    m_ui->setupUi(this);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, g.xCorFormulario);
@@ -57,133 +57,53 @@ void TIncAltClientes::montaTela()
     move(0, 0);
     resize(g.xLarguraTela > 0 ? g.xLarguraTela : 900, g.xAlturaTela > 0 ? g.xAlturaTela : 640);
 
-    auto *raiz = new QVBoxLayout(this);
+    // A plain window's layout file holds no menu bar: it is added here.
     auto *menu = new QMenuBar(this);
     menu->setObjectName(QStringLiteral("MainMenu1"));
     QAction *fechar = menu->addAction(QStringLiteral("&Fechar"));
     connect(fechar, &QAction::triggered, this, &QWidget::close);
-    raiz->setMenuBar(menu);
+    m_ui->raiz->setMenuBar(menu);
 
-    lbSalvar = new QPushButton(QStringLiteral("Ctrl + S  Salvar"), this);
-    lbSalvar->setObjectName(QStringLiteral("lbSalvar"));
-    lbSalvar->setEnabled(false);
+    edCodigo = m_ui->edCodigo;
+    edRazao = m_ui->edRazao;
+    edFantasia = m_ui->edFantasia;
+    cbFisJur = m_ui->cbFisJur;
+    meCNPJ = m_ui->meCNPJ;
+    edInsc_Estadual = m_ui->edInsc_Estadual;
+    edRG = m_ui->edRG;
+    meCPF = m_ui->meCPF;
+    edEmail = m_ui->edEmail;
+    edTraInicial = m_ui->edTraInicial;
+    cbTraInicial = m_ui->cbTraInicial;
+    edUltima_Compra = m_ui->edUltima_Compra;
+    edV_Ultima_Compra = m_ui->edV_Ultima_Compra;
+    edEndereco = m_ui->edEndereco;
+    edBairro = m_ui->edBairro;
+    edCidade = m_ui->edCidade;
+    meCep = m_ui->meCep;
+    edUF = m_ui->edUF;
+    cbUF = m_ui->cbUF;
+    meFone1 = m_ui->meFone1;
+    meFone2 = m_ui->meFone2;
+    meFone3 = m_ui->meFone3;
+    meFax = m_ui->meFax;
+    mmObservacao = m_ui->mmObservacao;
+    pJuridica = m_ui->pJuridica;
+    pFisica = m_ui->pFisica;
+    lbSalvar = m_ui->lbSalvar;
+
     connect(lbSalvar, &QPushButton::clicked, this, &TIncAltClientes::CtrlSSalvar);
-    auto *barraCmd = new QHBoxLayout;
-    barraCmd->addWidget(lbSalvar);
-    barraCmd->addStretch();
-    raiz->addLayout(barraCmd);
-
-    const auto campo = [this](const char *nome, int limite, bool maiusculas = true) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        if (limite > 0)
-            e->setMaxLength(limite);
-        e->setReadOnly(true);
-        Q_UNUSED(maiusculas);
+    for (QLineEdit *e : findChildren<QLineEdit *>())
         connect(e, &QLineEdit::textChanged, this, &TIncAltClientes::campoMudou);
-        return e;
-    };
-    const auto mascarado = [&](const char *nome, const QString &mascara) {
-        QLineEdit *e = campo(nome, 0);
-        if (!mascara.isEmpty())
-            e->setInputMask(mascara + QStringLiteral("; "));
-        return e;
-    };
-    const auto lista = [this](const char *nome) {
-        auto *c = new QComboBox(this);
-        c->setObjectName(QString::fromLatin1(nome));
-        c->setEnabled(false);
-        return c;
-    };
-
-    edCodigo = campo("edCodigo", 10);
-    edRazao = campo("edRazao", 60);
-    edFantasia = campo("edFantasia", 60);
-    cbFisJur = lista("cbFisJur");
-    cbFisJur->addItems({QStringLiteral("Física"), QStringLiteral("Jurídica")});
-    meCNPJ = mascarado("meCNPJ", QStringLiteral("99.999.999/9999-99"));
-    edInsc_Estadual = campo("edInsc_Estadual", 19);
-    edRG = campo("edRG", 19);
-    meCPF = mascarado("meCPF", QStringLiteral("999.999.999-99"));
-    edEmail = campo("edEmail", 40, false);
-    edTraInicial = campo("edTraInicial", 10);
-    cbTraInicial = lista("cbTraInicial");
-    edUltima_Compra = campo("edUltima_Compra", 40);
-    edV_Ultima_Compra = campo("edV_Ultima_Compra", 40);
-    edEndereco = campo("edEndereco", 60);
-    edBairro = campo("edBairro", 40);
-    edCidade = campo("edCidade", 40);
-    meCep = mascarado("meCep", QStringLiteral("99999-999"));
-    edUF = campo("edUF", 2);
-    cbUF = lista("cbUF");
-    meFone1 = campo("meFone1", 20);
-    meFone2 = campo("meFone2", 20);
-    meFone3 = campo("meFone3", 20);
-    meFax = campo("meFax", 20);
-    mmObservacao = new QPlainTextEdit(this);
-    mmObservacao->setObjectName(QStringLiteral("mmObservacao"));
     connect(mmObservacao, &QPlainTextEdit::textChanged, this, &TIncAltClientes::campoMudou);
-
-    pJuridica = new QWidget(this);
-    pJuridica->setObjectName(QStringLiteral("pJuridica"));
-    auto *lj = new QHBoxLayout(pJuridica);
-    lj->setContentsMargins(0, 0, 0, 0);
-    lj->addWidget(new QLabel(QStringLiteral("CNPJ:"), pJuridica));
-    lj->addWidget(meCNPJ);
-    lj->addWidget(new QLabel(QStringLiteral("Inscrição:"), pJuridica));
-    lj->addWidget(edInsc_Estadual);
-    pFisica = new QWidget(this);
-    pFisica->setObjectName(QStringLiteral("pFisica"));
-    auto *lf = new QHBoxLayout(pFisica);
-    lf->setContentsMargins(0, 0, 0, 0);
-    lf->addWidget(new QLabel(QStringLiteral("RG:"), pFisica));
-    lf->addWidget(edRG);
-    lf->addWidget(new QLabel(QStringLiteral("CPF:"), pFisica));
-    lf->addWidget(meCPF);
     pFisica->hide();
 
-    auto *principal = new QGridLayout;
-    raiz->addLayout(principal);
-    int r = 0;
-    const auto linha = [&](const QString &rotulo, QWidget *a, QWidget *b = nullptr) {
-        principal->addWidget(new QLabel(rotulo, this), r, 0);
-        principal->addWidget(a, r, 1, 1, b ? 1 : 3);
-        if (b)
-            principal->addWidget(b, r, 2, 1, 2);
-        ++r;
-    };
-    linha(QStringLiteral("Código:"), edCodigo);
-    linha(QStringLiteral("Razão Social:"), edRazao);
-    linha(QStringLiteral("Fantasia:"), edFantasia);
-    linha(QStringLiteral("Física/Jurídica:"), cbFisJur);
-    principal->addWidget(pJuridica, r, 0, 1, 4);
-    principal->addWidget(pFisica, r++, 0, 1, 4);
-    linha(QStringLiteral("E-mail:"), edEmail);
-    linha(QStringLiteral("Transportadora:"), edTraInicial, cbTraInicial);
-    linha(QStringLiteral("Última Compra:"), edUltima_Compra);
-    linha(QStringLiteral("Valor Última Compra:"), edV_Ultima_Compra);
-    linha(QStringLiteral("Endereço:"), edEndereco);
-    linha(QStringLiteral("Bairro:"), edBairro);
-    linha(QStringLiteral("Cidade:"), edCidade);
-    linha(QStringLiteral("Cep:"), meCep);
-    linha(QStringLiteral("UF:"), edUF, cbUF);
-    linha(QStringLiteral("Fone:"), meFone1);
-    linha(QStringLiteral("Fone:"), meFone2);
-    linha(QStringLiteral("Fone:"), meFone3);
-    linha(QStringLiteral("Fax:"), meFax);
-    principal->setColumnStretch(1, 1);
-    principal->setColumnStretch(2, 1);
-    raiz->addWidget(new QLabel(QStringLiteral("Observações:"), this));
-    raiz->addWidget(mmObservacao, 1);
-
-    auto *barra = new QStatusBar(this);
-    barra->setObjectName(QStringLiteral("StatusBar1"));
+    QStatusBar *barra = m_ui->StatusBar1;
     auto *usuario = new QLabel(barra);
     if (!g.bmpUsuario.isNull())
         usuario->setPixmap(g.bmpUsuario);
     barra->addWidget(usuario);
     barra->addWidget(new QLabel(g.xUsuarioAcesso, barra));
-    raiz->addWidget(barra);
 
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);

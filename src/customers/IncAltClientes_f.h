@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -11,6 +12,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TConClientes;
+namespace Ui {
+class IncAltClientes;
+}
 
 // "Consulta Cliente": one customer's record from the list that opened it
 // (its owner). The record is read-only; the observations can be changed and
@@ -19,6 +23,7 @@ class TIncAltClientes : public QWidget {
     Q_OBJECT
 public:
     explicit TIncAltClientes(TConClientes *lista);
+    ~TIncAltClientes() override;
 
     QString IncAlt, Tabela, Campo, CampoID;
     int CodigoID = 0;
@@ -52,6 +57,7 @@ private:
     void mostraUF();
     void campoMudou();
 
+    std::unique_ptr<Ui::IncAltClientes> m_ui; // the layout, from IncAltClientes_f.ui
     QPointer<TConClientes> m_lista;
     bool m_temRegistro = false;
     bool m_preenchendo = false;
