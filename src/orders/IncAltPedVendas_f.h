@@ -6,6 +6,7 @@
 #include "orders/ItensPedido.h"
 #include "shell/Interfaces.h"
 
+#include <QDate>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -190,6 +191,7 @@ private:
     bool numeraPedido();
     void validaCodigoFaturamento();
     void aplicaStatus(const QString &status);
+    void aplicaEdicaoCabecalho(bool editavel);
     void atualizaIncluir();
     void mostraClienteNovo(bool aberto);
     void limpaClienteNovo();
@@ -203,6 +205,10 @@ private:
     void resetaParaNovo();
     void atualizaLista();
     bool executaFechamento();
+    bool salva();
+    QDate emissaoDigitada() const;
+    bool confereEmissao();
+    void saiuDaEmissao(Qt::FocusReason motivo);
     void encerraNoFimDoPrograma();
     QString textoEmissao() const;
     void procuraProduto(bool doCatalogo);
@@ -318,6 +324,10 @@ private:
     bool m_recalculando = false;
     bool m_precosConferidos = false;
     bool m_incluiPermitido = false;
+    bool m_semConferirEmissao = false;
+    bool m_encerrando = false;
+    // The last order date the form accepted.
+    QDate m_emissao;
     ItensPedido::ProdutoLido m_produtoLido;
     CalculoPedido::DescontosCarregados m_carregados;
     QString m_imagemMostrada;
