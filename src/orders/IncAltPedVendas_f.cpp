@@ -1560,6 +1560,7 @@ void TIncAltPedVendas::mostraTotais()
     Item = m_modelo->rowCount();
     TotalGeral = Dinheiro::reais(m_modelo->totalCentavos());
     lbQtde->setText(QString::number(Item));
+    m_salvoSemMudanca = false; // an item written, deleted or priced again
     lbTotalGeral->setText(Dinheiro::texto(m_modelo->totalCentavos()));
     lbTotalQtde->setText(Dinheiro::textoInteiro(qint64(m_modelo->totalQtde())));
     lbTotalPeso->setText(
@@ -2458,6 +2459,7 @@ void TIncAltPedVendas::marcaAlterado()
 {
     if (m_carregando)
         return;
+    m_salvoSemMudanca = false;
     m_alterado = true;
     if (Item > 0)
         m_gravacao->start();
@@ -2541,6 +2543,7 @@ bool TIncAltPedVendas::salva()
         }
         if (!precosOk) {
             recarregaItens();
+            m_salvoSemMudanca = true;
             return true;
         }
         if (!xOnClose && enviaPedido() &&
@@ -2650,10 +2653,14 @@ bool TIncAltPedVendas::executaFechamento()
                 RegrasPedido::tipoDocumento(chbComplemento->isChecked(), chbCotacao->isChecked());
             CtrlSSalvar();
             bool salvou = false;
-            if (btIncluiPedido->isEnabled() && !m_encerrando) {
+            bool listaAtualizada = false;
+            if (m_salvoSemMudanca) {
+                // Saved by the command just now and untouched since: its
+                // messages are not repeated.
+                salvou = true;
+            } else if (btIncluiPedido->isEnabled() && !m_encerrando) {
                 salvou = salva();
-                if (salvou && !m_precosConferidos)
-                    atualizaLista();
+                listaAtualizada = salvou && m_precosConferidos;
             } else {
                 // Saving is not offered (no freight type, say): what was typed
                 // is kept all the same.
@@ -2663,6 +2670,9 @@ bool TIncAltPedVendas::executaFechamento()
                 xOnClose = false;
                 return false;
             }
+            // A save whose price check failed left the list as it was.
+            if (!listaAtualizada)
+                atualizaLista();
             // From the saved order, with its refreshed prices and the text
             // typed after the last item.
             if (geraPdf())

@@ -326,6 +326,9 @@ private:
     bool m_incluiPermitido = false;
     bool m_semConferirEmissao = false;
     bool m_encerrando = false;
+    // A new order the save command stored (its price check failed, so the
+    // form stayed on it) and nothing changed since.
+    bool m_salvoSemMudanca = false;
     // The last order date the form accepted.
     QDate m_emissao;
     ItensPedido::ProdutoLido m_produtoLido;

@@ -554,7 +554,11 @@ TEST_F(PedidoTela, EmissaoIncompletaNuncaGravaSemData)
     t.form->recarregaItens();
     auto *emissao = t.filho<QLineEdit>("meEmissao");
     auto *obs = t.filho<QPlainTextEdit>("mmObservacao");
+    // Focus moves (and leaves the date) only in the active window.
+    t.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.form));
     emissao->setFocus();
+    ASSERT_TRUE(espera([&] { return emissao->hasFocus(); }));
     emissao->selectAll();
     QTest::keyClicks(emissao, "1205");
     ASSERT_EQ(emissao->displayText(), "12/05/____");
@@ -664,6 +668,8 @@ TEST_F(PedidoTela, TecladoAdicionaItemESaiDasObservacoes)
     auto *codigo = t.filho<QLineEdit>("edProInicial");
     auto *qtde = t.filho<QLineEdit>("aeQtde");
     auto *adicionar = t.filho<QPushButton>("btnAdicionar");
+    t.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.form));
     QTest::mouseClick(codigo, Qt::LeftButton);
     QTest::keyClicks(codigo, "P1");
     QTest::keyClick(codigo, Qt::Key_Return);

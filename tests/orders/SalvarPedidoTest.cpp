@@ -168,4 +168,18 @@ TEST_F(SalvarPedidoPrecoSubiu, FecharComPrecoMudadoSalvaEFechaMesmoAssim)
     EXPECT_TRUE(enviados.isEmpty());
 }
 
+// Saved with Ctrl+S (the check failed, the form stayed) and closed without a
+// change: the order is not saved and checked a second time.
+TEST_F(SalvarPedidoPrecoSubiu, FecharLogoAposSalvarNaoRepeteOsAvisos)
+{
+    form->lbCtrlSClick();
+    ASSERT_EQ(gravador.registros().size(), 3);
+    gravador.limpa();
+    EXPECT_TRUE(form->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form);
+    EXPECT_TRUE(gravador.registros().isEmpty()) << gravador.textos().join(" | ").toStdString();
+    EXPECT_EQ(status(), "Digitado");
+}
+
 } // namespace
