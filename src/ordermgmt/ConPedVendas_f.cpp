@@ -460,14 +460,12 @@ void TConPedVendas::recarrega(qint64 pedido)
         m_ctrlC = m_ctrlE = false;
 }
 
+// Stays where it is in the window order: after a save the keys belong to the
+// order form still; the form brings the list forward when it closes.
 void TConPedVendas::atualizaNaChave(qint64 pedido)
 {
     recarrega(pedido);
     PosicaoGrid1 = dbGrid1->currentIndex().row();
-    if (isVisible()) {
-        raise();
-        activateWindow();
-    }
 }
 
 std::optional<QVariantMap> TConPedVendas::linhaPorChave(qint64 pedido) const
@@ -893,10 +891,15 @@ bool TConPedVendas::tecla(QWidget *alvo, QKeyEvent *ke)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (naGrade)
+        if (naGrade) {
             alteraPedido();
-        else
+        } else if (auto *botao = qobject_cast<QPushButton *>(alvo)) {
+            // A button in a plain window takes only Space; Enter presses it too.
+            if (botao->isEnabled())
+                botao->click();
+        } else {
             focusNextChild();
+        }
         return true;
     case Qt::Key_Escape:
         close();

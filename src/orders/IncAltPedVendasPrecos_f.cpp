@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kZero = QStringLiteral("0,00");
@@ -73,6 +75,16 @@ DescontoAdicional ConfereDescontoAdicional(const QString &nf, const QString &os,
         r.observacoes += r.nf + nota;
     }
     return r;
+}
+
+QPoint posicaoDialogoPrecos(QPoint sob, QSize janela, const QRect &livre)
+{
+    QPoint p(sob.x() - 1, sob.y() + 19);
+    // Moved left and up as far as needed, but never past the free area's
+    // top-left corner: the title bar stays reachable.
+    p.setX(std::max(livre.left(), std::min(p.x(), livre.right() + 1 - janela.width())));
+    p.setY(std::max(livre.top(), std::min(p.y(), livre.bottom() + 1 - janela.height())));
+    return p;
 }
 
 TIncAltPedVendasPrecos::TIncAltPedVendasPrecos(TIncAltPedVendas *pedido, int linha)
@@ -161,12 +173,20 @@ void TIncAltPedVendasPrecos::posiciona()
 {
     if (!m_pedido)
         return;
-    const QPoint p = m_pedido->pontoDialogoPrecos();
-    int altura = 165;
-    if (QScreen *tela = screen())
-        altura = std::min(altura, std::max(60, tela->geometry().height() - p.y() - 45));
-    move(p.x() - 1, p.y() + 19);
-    resize(461, altura);
+    const QPoint sob = m_pedido->pontoDialogoPrecos();
+    QScreen *tela = m_pedido->screen();
+    const QRect livre = tela ? tela->availableGeometry() : QRect(sob, QSize(461, 165));
+    // The frame a window manager adds, as the order form has it (none
+    // without a window manager); the client keeps its 461 x 165 while the
+    // screen has room for it.
+    const QRect moldura = m_pedido->frameGeometry();
+    const QRect cliente = m_pedido->geometry();
+    const int larguraMoldura = std::max(0, moldura.width() - cliente.width());
+    const int alturaMoldura = std::max(0, moldura.height() - cliente.height());
+    const QSize area(std::min(461, livre.width() - larguraMoldura),
+                     std::min(165, livre.height() - alturaMoldura));
+    resize(area);
+    move(posicaoDialogoPrecos(sob, area + QSize(larguraMoldura, alturaMoldura), livre));
 }
 
 void TIncAltPedVendasPrecos::carrega(int linha)
@@ -266,6 +286,11 @@ bool TIncAltPedVendasPrecos::GravaItem()
     m_recusado = false;
     if (!m_pedido)
         return false;
+    // A line that cannot be priced is never stored: its prices would be 0.
+    if (!CalculoPedido::CodigoFaturamento::le(m_pedido->codigoFaturamento())) {
+        Mensagens::informacao(kItemSemPreco);
+        return false;
+    }
     constexpr size_t p6 = CalculoPedido::kPosicaoAvista - 1;
     if (regras().descontoAdicionalDialogo) {
         const auto r = ConfereDescontoAdicional(aeDes[p6]->text(), aeDesOS[p6]->text(),

@@ -26,6 +26,15 @@ struct DescontoAdicional {
 DescontoAdicional ConfereDescontoAdicional(const QString &nf, const QString &os, bool promocao,
                                            const QString &codProduto, const QString &observacoes);
 
+// Where the item dialog's window (frame included, size `janela`) goes: its
+// top-left 1 pixel left of and 19 below the item count `sob`, when the whole
+// window fits in the screen's free area `livre`; else moved inside it.
+QPoint posicaoDialogoPrecos(QPoint sob, QSize janela, const QRect &livre);
+
+// Told when the order's billing code gives no price: nothing is written.
+inline const QString kItemSemPreco = QStringLiteral(
+    "CEP do pedido inválido: o preço do ítem não pode ser calculado e o ítem não foi alterado.");
+
 // The item price dialog: the quantity (and, where shown, the discounts) of
 // the order grid's current item, priced again and stored when it closes,
 // loses the focus or moves on to the next item.

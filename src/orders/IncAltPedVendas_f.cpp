@@ -153,8 +153,8 @@ private:
     QElapsedTimer m_relogio;
 };
 
-// The term list is read when it drops down.
-class ComboPrazos : public QComboBox {
+// A list read when it drops down (the terms, the states).
+class ComboCarregaAoAbrir : public QComboBox {
 public:
     std::function<void()> abrindo;
     void showPopup() override
@@ -177,9 +177,52 @@ void defineEstilo(QWidget *w, const QString &estilo)
         w->setStyleSheet(estilo);
 }
 
+// The push and tool buttons, not the check boxes (Enter moves on from those).
+QAbstractButton *botaoDeComando(QWidget *w)
+{
+    if (qobject_cast<QPushButton *>(w) || qobject_cast<QToolButton *>(w))
+        return static_cast<QAbstractButton *>(w);
+    return nullptr;
+}
+
 int inteiroDe(const QLineEdit *e)
 {
     return e->text().trimmed().toInt();
+}
+
+// A customer's carrier as its row names it: by the carrier's key, as the
+// synchronisation copies it from the server; a row that holds a carrier code
+// instead (older files) is found by that code.
+struct TransportadoraCliente {
+    int chave = 0;
+    QString codigo;
+    QString razao;
+};
+std::optional<TransportadoraCliente> transportadoraDoCliente(int transportadora)
+{
+    if (transportadora <= 0)
+        return std::nullopt;
+    Banco::Consulta q(Banco::kConexaoLocal);
+    const auto procura = [&q](const QString &condicao, const QString &parametro, const QVariant &valor) {
+        q.sql({QStringLiteral("SELECT TRANSPORTADORA, COD_TRANSPORTADORA, RAZAO"),
+               QStringLiteral("  FROM TRANSPORTADORAS"), condicao});
+        q.param(parametro, valor);
+        q.abre();
+        std::optional<TransportadoraCliente> achada;
+        if (!q.eof())
+            achada = TransportadoraCliente{q.inteiro(QStringLiteral("TRANSPORTADORA")),
+                                           q.texto(QStringLiteral("COD_TRANSPORTADORA")),
+                                           q.texto(QStringLiteral("RAZAO"))};
+        q.fecha();
+        return achada;
+    };
+    if (auto porChave = procura(QStringLiteral(" WHERE TRANSPORTADORA = :Transportadora"),
+                                QStringLiteral("Transportadora"), transportadora))
+        return porChave;
+    const QString codigo =
+        NumeracaoPedido::formataCodigo(QString::number(transportadora), Globais::instancia().xFormatoTra);
+    return procura(QStringLiteral(" WHERE COD_TRANSPORTADORA = :COD_TRANSPORTADORA"),
+                   QStringLiteral("COD_TRANSPORTADORA"), codigo);
 }
 
 } // namespace
@@ -342,6 +385,9 @@ void TIncAltPedVendas::montaTela()
     cbRep = nomeado(new QComboBox, "cbRep");
     cbFrete = nomeado(new QComboBox, "cbFrete");
     mmObservacao = nomeado(new QPlainTextEdit, "mmObservacao");
+    // Tab goes on to the next control, as in the other fields; a tab typed
+    // into the observations would be sent with the order.
+    mmObservacao->setTabChangesFocus(true);
 
     auto *cabecalho = new QGridLayout;
     int l = 0;
@@ -387,21 +433,23 @@ void TIncAltPedVendas::montaTela()
     edEndereco = edit("edEndereco", 55);
     edNumero = edit("edNumero", 10);
     edBairro = edit("edBairro", 20);
-    meCep = edit("meCep", 0, QStringLiteral("99999-999;_"));
+    meCep = edit("meCep", 0, QStringLiteral("99999-999; "));
     edCidade = edit("edCidade", 30);
     edUF = edit("edUF", 2);
-    cbUF = nomeado(new QComboBox, "cbUF");
-    meFone1 = edit("meFone1", 0, QStringLiteral("(9999)9999-9999;_"));
-    meFax = edit("meFax", 0, QStringLiteral("(9999)9999-9999;_"));
+    auto *ufs = new ComboCarregaAoAbrir;
+    ufs->abrindo = [this] { CarregaUFs(); };
+    cbUF = nomeado(ufs, "cbUF");
+    meFone1 = edit("meFone1", 0, QStringLiteral("(9999)9999-9999; "));
+    meFax = edit("meFax", 0, QStringLiteral("(9999)9999-9999; "));
     edEmail = edit("edEmail", 50);
     edHomePage = edit("edHomePage", 40);
     pJuridica = nomeado(new QFrame, "pJuridica");
-    meCNPJ = edit("meCNPJ", 0, QStringLiteral("99.999.999/9999-99;_"));
+    meCNPJ = edit("meCNPJ", 0, QStringLiteral("99.999.999/9999-99; "));
     edInsc_Estadual = edit("edInsc_Estadual", 20);
     pFisica = nomeado(new QFrame, "pFisica");
     // CN_RG holds 19 characters.
     edRG = edit("edRG", 19);
-    meCPF = edit("meCPF", 0, QStringLiteral("999.999.999-99;_"));
+    meCPF = edit("meCPF", 0, QStringLiteral("999.999.999-99; "));
     {
         auto *j = new QHBoxLayout(pJuridica);
         j->addWidget(new QLabel(QStringLiteral("CNPJ:")));
@@ -445,7 +493,7 @@ void TIncAltPedVendas::montaTela()
 
     // Payment
     chbAVista = nomeado(new QCheckBox(QStringLiteral("À Vista")), "chbAVista");
-    auto *prazos = new ComboPrazos;
+    auto *prazos = new ComboCarregaAoAbrir;
     prazos->abrindo = [this] { cbPrazosDropDown(); };
     cbPrazos = nomeado(prazos, "cbPrazos");
     lbPrazo = nomeado(new QLabel(QStringLiteral("Prazo:")), "lbPrazo");
@@ -669,7 +717,8 @@ void TIncAltPedVendas::ligaSinais()
     const auto &g = Globais::instancia();
     // Colours on entry and exit; Enter moves on (the memo keeps its new lines).
     for (QWidget *w : findChildren<QWidget *>()) {
-        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QPlainTextEdit *>(w))
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+            qobject_cast<QPlainTextEdit *>(w) || botaoDeComando(w))
             w->installEventFilter(this);
     }
     Q_UNUSED(g);
@@ -729,7 +778,6 @@ void TIncAltPedVendas::ligaSinais()
     connect(btImportar, &QPushButton::clicked, this, &TIncAltPedVendas::btImportarClick);
 
     connect(edCodigo, &QLineEdit::editingFinished, this, &TIncAltPedVendas::edCodigoExit);
-    connect(meEmissao, &QLineEdit::editingFinished, this, &TIncAltPedVendas::meEmissaoExit);
     ligaSaidaAlterado(this, edTra, &TIncAltPedVendas::edTraExit);
     ligaSaidaAlterado(this, edUF, &TIncAltPedVendas::edUFExit);
     connect(SpeedButton4, &QToolButton::clicked, this, &TIncAltPedVendas::SpeedButton4Click);
@@ -824,6 +872,21 @@ bool TIncAltPedVendas::eventFilter(QObject *objeto, QEvent *evento)
     auto *w = qobject_cast<QWidget *>(objeto);
     if (!w)
         return false;
+    if (QAbstractButton *botao = botaoDeComando(w)) {
+        // A button in a plain window takes only Space; Enter presses it too.
+        if (evento->type() == QEvent::KeyPress) {
+            auto *tecla = static_cast<QKeyEvent *>(evento);
+            if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+                (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (botao->isEnabled())
+                    botao->click();
+                return true;
+            }
+        }
+        return false;
+    }
+    if (w == meEmissao && evento->type() == QEvent::FocusOut)
+        saiuDaEmissao(static_cast<QFocusEvent *>(evento)->reason());
     if (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut) {
         QPalette p = w->palette();
         QColor cor = evento->type() == QEvent::FocusIn ? g.xCorFoco : g.xCorCampo;
@@ -945,7 +1008,8 @@ void TIncAltPedVendas::abreInclusao()
     if (!numeraPedido())
         return;
     recarregaItens();
-    meEmissao->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    m_emissao = QDate::currentDate();
+    meEmissao->setText(m_emissao.toString(QStringLiteral("dd/MM/yyyy")));
     xchbCotacao = xchbRetira = xchbPicado = xchbComplemento = QStringLiteral("F");
     chbEmailEnviado->hide();
     mostraClienteNovo(false);
@@ -954,7 +1018,7 @@ void TIncAltPedVendas::abreInclusao()
     qr.sql({QStringLiteral("SELECT c.CLIENTE, c.COD_CLIENTE, c.RAZAO, c.UF, c.Transportadora, c.ModFrete"),
             QStringLiteral("  FROM CLIENTES c")});
     qr.abre();
-    QString codTransportadora;
+    int transportadora = 0;
     if (!qr.eof()) {
         Cliente = qr.inteiro(QStringLiteral("CLIENTE"));
         cbCli->clear();
@@ -962,25 +1026,15 @@ void TIncAltPedVendas::abreInclusao()
         edCli->setText(qr.texto(QStringLiteral("COD_CLIENTE")));
         cbFrete->setCurrentText(qr.inteiro(QStringLiteral("MODFRETE")) == 1 ? QStringLiteral("CIF")
                                                                             : QStringLiteral("FOB"));
-        codTransportadora = qr.texto(QStringLiteral("TRANSPORTADORA"));
+        transportadora = qr.inteiro(QStringLiteral("TRANSPORTADORA"));
     }
     qr.fecha();
 
-    // The customer row names its carrier by code; the order stores the
-    // carrier's key.
-    if (!codTransportadora.isEmpty()) {
-        qr.sql({QStringLiteral("SELECT TRANSPORTADORA, COD_TRANSPORTADORA, RAZAO"),
-                QStringLiteral("  FROM TRANSPORTADORAS"),
-                QStringLiteral(" WHERE Cod_Transportadora = :Transportadora")});
-        qr.param(QStringLiteral("Transportadora"), codTransportadora);
-        qr.abre();
-        if (!qr.eof()) {
-            Transportadora = qr.inteiro(QStringLiteral("TRANSPORTADORA"));
-            edTra->setText(qr.texto(QStringLiteral("COD_TRANSPORTADORA")));
-            cbTra->clear();
-            cbTra->addItem(qr.texto(QStringLiteral("RAZAO")));
-        }
-        qr.fecha();
+    if (const auto t = transportadoraDoCliente(transportadora)) {
+        Transportadora = t->chave;
+        edTra->setText(t->codigo);
+        cbTra->clear();
+        cbTra->addItem(t->razao);
     }
 
     qr.sql({QStringLiteral("SELECT r.REPRESENTANTE, r.COD_REPRESENTANTE, r.RAZAO"),
@@ -1068,6 +1122,8 @@ void TIncAltPedVendas::abreAlteracao(const QVariantMap &linha)
 
     aplicaStatus(texto(linha, QStringLiteral("Status")));
     const QDate emissao = Banco::comoData(campo(linha, QStringLiteral("Emissao")));
+    if (emissao.isValid() && emissao.year() > 1900)
+        m_emissao = emissao;
     meEmissao->setText(emissao.isValid() && emissao.year() > 1900
                            ? emissao.toString(QStringLiteral("dd/MM/yyyy"))
                            : QString());
@@ -1130,10 +1186,34 @@ void TIncAltPedVendas::aplicaStatus(const QString &status)
     const auto p = RegrasPedido::permissoes(status);
     lbCtrlA->setEnabled(p.ativar);
     lbAtivar->setEnabled(p.ativar);
-    BTExcluirItem->setEnabled(p.excluirItem && Item > 0);
+    BTExcluirItem->setEnabled((p.excluirItem && Item > 0) || p.avisaEnviado);
     lbCtrlE->setEnabled(BTExcluirItem->isEnabled());
     lbExcluir->setEnabled(BTExcluirItem->isEnabled());
+    aplicaEdicaoCabecalho(p.cabecalhoEditavel);
     atualizaIncluir();
+}
+
+// A sent order is never written back from this form: its header, observation
+// and payment fields show what was sent and take no typing.
+void TIncAltPedVendas::aplicaEdicaoCabecalho(bool editavel)
+{
+    QList<QWidget *> campos = {meEmissao, edTra, mmObservacao, edNParcelas, EdNParcelasOS};
+    for (QLineEdit *e : edPrazo)
+        campos << e;
+    for (QWidget *w : sbCliente->findChildren<QWidget *>())
+        campos << w;
+    for (QWidget *w : campos) {
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            e->setReadOnly(!editavel);
+        else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+            m->setReadOnly(!editavel);
+        else if (qobject_cast<QComboBox *>(w))
+            w->setEnabled(editavel);
+    }
+    for (QWidget *w : {static_cast<QWidget *>(cbFrete), static_cast<QWidget *>(SpeedButton4),
+                       static_cast<QWidget *>(chbComplemento), static_cast<QWidget *>(chbAVista),
+                       static_cast<QWidget *>(cbPrazos), static_cast<QWidget *>(btAtuPre)})
+        w->setEnabled(editavel);
 }
 
 // An invalid billing code is told once when the order opens; the order can
@@ -1226,13 +1306,43 @@ void TIncAltPedVendas::edCodigoExit()
 
 void TIncAltPedVendas::meEmissaoExit()
 {
-    const QDate dataEmissao = QDate::fromString(meEmissao->text(), QStringLiteral("dd/MM/yyyy"));
+    confereEmissao();
+}
+
+QDate TIncAltPedVendas::emissaoDigitada() const
+{
+    return QDate::fromString(meEmissao->text(), QStringLiteral("dd/MM/yyyy"));
+}
+
+// An invalid date says so and takes the focus back; what was typed stays.
+bool TIncAltPedVendas::confereEmissao()
+{
+    const QDate dataEmissao = emissaoDigitada();
     if (!dataEmissao.isValid()) {
         Mensagens::erro(QStringLiteral("Data de ") + meEmissao->toolTip() + QStringLiteral(" inválida!"));
         meEmissao->setFocus();
-        return;
+        return false;
     }
-    meEmissao->setText(dataEmissao.toString(QStringLiteral("dd/MM/yyyy")));
+    m_emissao = dataEmissao;
+    const QString texto = dataEmissao.toString(QStringLiteral("dd/MM/yyyy"));
+    if (meEmissao->text() != texto)
+        meEmissao->setText(texto);
+    return true;
+}
+
+// A half-typed mask emits no editingFinished, so the date is checked whenever
+// the field loses the focus inside the form. The box waits until the focus
+// has moved: it is not opened in the middle of that move.
+void TIncAltPedVendas::saiuDaEmissao(Qt::FocusReason motivo)
+{
+    if (m_carregando || m_semConferirEmissao || motivo == Qt::ActiveWindowFocusReason ||
+        motivo == Qt::PopupFocusReason || meEmissao->isReadOnly())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (m_fechado || !isVisible() || meEmissao->hasFocus())
+            return;
+        confereEmissao();
+    });
 }
 
 void TIncAltPedVendas::edCliExit()
@@ -1268,9 +1378,18 @@ void TIncAltPedVendas::edCliExit()
     qr.fecha();
     selecionaTexto(cbCli, razao);
     if (transportadora > 0) {
-        edTra->setText(NumeracaoPedido::formataCodigo(QString::number(transportadora), g.xFormatoTra));
         try {
-            edTraExit();
+            if (const auto t = transportadoraDoCliente(transportadora)) {
+                edTra->setText(t->codigo);
+                Transportadora = t->chave;
+                cbTra->clear();
+                cbTra->addItem(t->razao);
+            } else {
+                // Neither a key nor a code: the carrier field says so.
+                edTra->setText(
+                    NumeracaoPedido::formataCodigo(QString::number(transportadora), g.xFormatoTra));
+                edTraExit();
+            }
         } catch (const ErroSistema &) {
         }
     }
@@ -1445,11 +1564,13 @@ void TIncAltPedVendas::mostraTotais()
     Item = m_modelo->rowCount();
     TotalGeral = Dinheiro::reais(m_modelo->totalCentavos());
     lbQtde->setText(QString::number(Item));
+    m_salvoSemMudanca = false; // an item written, deleted or priced again
     lbTotalGeral->setText(Dinheiro::texto(m_modelo->totalCentavos()));
     lbTotalQtde->setText(Dinheiro::textoInteiro(qint64(m_modelo->totalQtde())));
     lbTotalPeso->setText(
         QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_modelo->totalPeso(), 'f', 3));
-    const bool exclui = Item > 0 && RegrasPedido::permissoes(status()).excluirItem;
+    const auto p = RegrasPedido::permissoes(status());
+    const bool exclui = (Item > 0 && p.excluirItem) || (p.avisaEnviado && CodigoID > 0);
     BTExcluirItem->setEnabled(exclui);
     lbCtrlE->setEnabled(exclui);
     lbExcluir->setEnabled(exclui);
@@ -1613,9 +1734,12 @@ void TIncAltPedVendas::aeQtdeExit()
 
 void TIncAltPedVendas::HabilitaIncluir()
 {
-    m_incluiPermitido = CodigoID > 0 && m_codigoValido && RegrasPedido::permissoes(status()).incluirItem;
-    const bool pode = m_incluiPermitido && !edProInicial->text().trimmed().isEmpty() &&
-                      !edCodFat->text().trimmed().isEmpty() && aeQtde->text() > QLatin1String("0");
+    const auto p = RegrasPedido::permissoes(status());
+    m_incluiPermitido = CodigoID > 0 && m_codigoValido && p.incluirItem;
+    // On a sent order the command stays offered and says why it adds nothing.
+    const bool pode = (m_incluiPermitido && !edProInicial->text().trimmed().isEmpty() &&
+                       !edCodFat->text().trimmed().isEmpty() && aeQtde->text() > QLatin1String("0")) ||
+                      (p.avisaEnviado && CodigoID > 0);
     btnAdicionar->setEnabled(pode);
     lbCtrlI->setEnabled(pode);
     lbIncluir->setEnabled(pode);
@@ -2285,7 +2409,10 @@ CabecalhoPedido TIncAltPedVendas::cabecalho() const
     c.picado = xchbPicado;
     c.complemento = xchbComplemento;
     c.obs = mmObservacao->toPlainText();
-    c.emissao = QDate::fromString(meEmissao->text(), QStringLiteral("dd/MM/yyyy"));
+    // Writes that do not check the date (an item added, the autosave's
+    // neighbours) keep the last date the form accepted, never a NULL.
+    const QDate digitada = emissaoDigitada();
+    c.emissao = digitada.isValid() ? digitada : m_emissao;
     c.codFaturamento = edCodFat->text();
     c.totalProdutos = TotalGeral;
     c.itens = Item;
@@ -2342,6 +2469,7 @@ void TIncAltPedVendas::marcaAlterado()
 {
     if (m_carregando)
         return;
+    m_salvoSemMudanca = false;
     m_alterado = true;
     if (Item > 0)
         m_gravacao->start();
@@ -2356,6 +2484,9 @@ void TIncAltPedVendas::gravacaoAutomatica()
         return;
     if (IncAlt == QLatin1String("Alt") && !RegrasPedido::permissoes(status()).fechamentoGrava)
         return;
+    // The header waits for a valid date (m_alterado stays); no box from a timer.
+    if (!emissaoDigitada().isValid())
+        return;
     gravaPedido(false);
 }
 
@@ -2368,29 +2499,42 @@ void TIncAltPedVendas::changeEvent(QEvent *evento)
 
 void TIncAltPedVendas::lbCtrlSClick()
 {
+    salva();
+}
+
+// The save command; true when the order was stored (its price check may
+// still have failed: precosConferidos() says).
+bool TIncAltPedVendas::salva()
+{
     const auto &g = Globais::instancia();
     m_precosConferidos = false;
-    if (QWidget *atual = focusWidget())
+    if (QWidget *atual = focusWidget()) {
+        // The date is checked below, once.
+        m_semConferirEmissao = true;
         atual->clearFocus();
+        m_semConferirEmissao = false;
+    }
     CtrlSSalvar();
     if (!btIncluiPedido->isEnabled())
-        return;
+        return false;
+    if (!confereEmissao())
+        return false;
     try {
         if (VerificaCodigo(kTabela, kCampo, edCodigo->text(), int(CodigoID)) == QLatin1String("T")) {
             Mensagens::informacao(QStringLiteral("Código já cadastrado."));
             edCodigo->setFocus();
-            return;
+            return false;
         }
     } catch (const ErroSistema &e) {
         Mensagens::erro(e.mensagem());
-        return;
+        return false;
     }
     if (cbCli->currentText().trimmed().isEmpty())
         Mensagens::informacao(QStringLiteral("Pedido sem Cliente"));
     if (xClienteNovo && edRazao->text().trimmed().isEmpty())
         Mensagens::informacao(QStringLiteral("Pedido sem Razão Social"));
     if (!gravaPedido(true))
-        return;
+        return false;
     m_gravacao->stop();
     btIncluiPedido->setEnabled(false);
     lbCtrlS->setEnabled(false);
@@ -2409,7 +2553,8 @@ void TIncAltPedVendas::lbCtrlSClick()
         }
         if (!precosOk) {
             recarregaItens();
-            return;
+            m_salvoSemMudanca = true;
+            return true;
         }
         if (!xOnClose && enviaPedido() &&
             Mensagens::confirmacao(QStringLiteral("Enviar Pedido para ") + g.xEmpresaNome)) {
@@ -2430,8 +2575,10 @@ void TIncAltPedVendas::lbCtrlSClick()
         resetaParaNovo();
     } else {
         m_alterado = false;
-        close();
+        if (!xOnClose)
+            close();
     }
+    return true;
 }
 
 void TIncAltPedVendas::resetaParaNovo()
@@ -2443,7 +2590,8 @@ void TIncAltPedVendas::resetaParaNovo()
     recarregaItens();
     edCodFat->setEnabled(true);
     edCodFat->setText(g.xCodFat);
-    meEmissao->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    m_emissao = QDate::currentDate();
+    meEmissao->setText(m_emissao.toString(QStringLiteral("dd/MM/yyyy")));
     mmObservacao->clear();
     edProInicial->clear();
     limpaProduto();
@@ -2511,15 +2659,41 @@ bool TIncAltPedVendas::executaFechamento()
     auto *lista = tela<ListaPedidos>();
     if (novo && CodigoID > 0) {
         if (Item > 0) {
+            // Saved as the save command saves it, without the upload offer;
+            // the form closes also when the price check failed.
+            if (!m_encerrando && !emissaoDigitada().isValid()) {
+                xOnClose = false;
+                confereEmissao();
+                return false;
+            }
             const qint64 pedido = CodigoID;
             const QString codigo = edCodigo->text();
             const QString tipo =
                 RegrasPedido::tipoDocumento(chbComplemento->isChecked(), chbCotacao->isChecked());
-            if (!gravaPedido(true)) {
+            CtrlSSalvar();
+            bool salvou = false;
+            bool listaAtualizada = false;
+            if (m_salvoSemMudanca) {
+                // Saved by the command just now and untouched since: its
+                // messages are not repeated.
+                salvou = true;
+            } else if (btIncluiPedido->isEnabled() && !m_encerrando) {
+                salvou = salva();
+                listaAtualizada = salvou && m_precosConferidos;
+            } else {
+                // Saving is not offered (no freight type, say): what was typed
+                // is kept all the same.
+                salvou = gravaPedido(true);
+            }
+            if (!salvou) {
                 xOnClose = false;
                 return false;
             }
-            // From the saved order, so text typed after the last item is in it.
+            // A save whose price check failed left the list as it was.
+            if (!listaAtualizada)
+                atualizaLista();
+            // From the saved order, with its refreshed prices and the text
+            // typed after the last item.
             if (geraPdf())
                 geraPdf()(pedido, codigo, tipo);
         } else {
@@ -2534,6 +2708,11 @@ bool TIncAltPedVendas::executaFechamento()
             }
         }
     } else if (!novo && CodigoID > 0 && m_alterado && RegrasPedido::permissoes(status()).fechamentoGrava) {
+        if (!m_encerrando && !emissaoDigitada().isValid()) {
+            xOnClose = false;
+            confereEmissao();
+            return false;
+        }
         if (!gravaPedido(true)) {
             xOnClose = false;
             return false;
@@ -2545,8 +2724,12 @@ bool TIncAltPedVendas::executaFechamento()
             lista->defineJanelasInc(std::max(0, lista->janelasInc() - 1));
         else
             lista->defineJanelasAlt(std::max(0, lista->janelasAlt() - 1));
-        if (!novo && CodigoID > 0)
+        if (!novo && CodigoID > 0) {
             atualizaLista();
+            // A changed order closed: the list it came from takes the keys.
+            if (auto *janela = dynamic_cast<QWidget *>(lista); janela && janela->isVisible())
+                MostraFormulario(QString::fromLatin1(ListaPedidos::kTela));
+        }
     }
     if (m_filTransportadoras)
         m_filTransportadoras->close();
@@ -2557,6 +2740,8 @@ void TIncAltPedVendas::encerraNoFimDoPrograma()
 {
     if (m_fechado || !m_abriu)
         return;
+    // Nothing can be refused or asked any more: what was typed is stored.
+    m_encerrando = true;
     try {
         if (QSqlDatabase::database(Banco::kConexaoLocal, false).isOpen())
             executaFechamento();

@@ -7,6 +7,7 @@
 #include "orders/ItensPedido.h"
 #include "shell/Interfaces.h"
 
+#include <QDate>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -192,6 +193,7 @@ private:
     bool numeraPedido();
     void validaCodigoFaturamento();
     void aplicaStatus(const QString &status);
+    void aplicaEdicaoCabecalho(bool editavel);
     void atualizaIncluir();
     void mostraClienteNovo(bool aberto);
     void limpaClienteNovo();
@@ -205,6 +207,10 @@ private:
     void resetaParaNovo();
     void atualizaLista();
     bool executaFechamento();
+    bool salva();
+    QDate emissaoDigitada() const;
+    bool confereEmissao();
+    void saiuDaEmissao(Qt::FocusReason motivo);
     void encerraNoFimDoPrograma();
     QString textoEmissao() const;
     void procuraProduto(bool doCatalogo);
@@ -320,6 +326,13 @@ private:
     bool m_recalculando = false;
     bool m_precosConferidos = false;
     bool m_incluiPermitido = false;
+    bool m_semConferirEmissao = false;
+    bool m_encerrando = false;
+    // A new order the save command stored (its price check failed, so the
+    // form stayed on it) and nothing changed since.
+    bool m_salvoSemMudanca = false;
+    // The last order date the form accepted.
+    QDate m_emissao;
     ItensPedido::ProdutoLido m_produtoLido;
     CalculoPedido::DescontosCarregados m_carregados;
     QString m_imagemMostrada;

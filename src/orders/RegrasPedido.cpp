@@ -14,6 +14,8 @@ Permissoes permissoes(const QString &status)
     p.fechamentoGrava = !enviado;
     p.ativar = status == kCancelado;
     p.atualizaPrecos = status == kDigitado;
+    p.cabecalhoEditavel = !enviado;
+    p.avisaEnviado = enviado;
     return p;
 }
 

@@ -22,6 +22,11 @@ struct Permissoes {
     bool fechamentoGrava = false; // closing a changed order saves it again
     bool ativar = false;          // "Ativar" (Ctrl+A) is offered
     bool atualizaPrecos = false;  // "Atualizar Preços" acts
+    // The header, observation and payment fields take typing, and "Atualizar
+    // Preços" is offered: an order that is never written back takes none.
+    bool cabecalhoEditavel = false;
+    // Adding or deleting an item only tells why it cannot be done.
+    bool avisaEnviado = false;
 };
 
 // A new order is "Digitado".

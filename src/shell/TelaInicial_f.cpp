@@ -197,8 +197,30 @@ void TTelaInicial::showEvent(QShowEvent *evento)
         logo.scaled(imgTelaInicial->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
 }
 
+// The other windows close first, each by its own rules (the open order is
+// saved and its PDF written), while the connections still stand: a window
+// left open after them would only meet a closed database. One that refuses
+// (a value the user must correct) keeps the program running.
 void TTelaInicial::closeEvent(QCloseEvent *evento)
 {
+    const auto fecha = [this](QWidget *janela) {
+        return !janela || janela == this || !janela->isVisible() || janela->close() || !janela->isVisible();
+    };
+    if (!fecha(formularioAberto(QString::fromLatin1(EntradaPedido::kTela)))) {
+        evento->ignore();
+        return;
+    }
+    for (const QPointer<QWidget> &janela : [] {
+             QList<QPointer<QWidget>> abertas;
+             for (QWidget *w : QApplication::topLevelWidgets())
+                 abertas << w;
+             return abertas;
+         }()) {
+        if (!fecha(janela.data())) {
+            evento->ignore();
+            return;
+        }
+    }
     m_anuncio->retira();
     Globais::instancia().encerraConexoes();
     QWidget::closeEvent(evento);

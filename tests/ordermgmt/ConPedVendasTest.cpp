@@ -756,6 +756,33 @@ TEST_F(ListaPedidosTest, TeclasDaLista)
     EXPECT_TRUE(lista.isNull());
 }
 
+// Enter on a focused button presses it (a button in a plain window takes only
+// Space); re-reading on a document after a save leaves the window order alone.
+TEST_F(ListaPedidosTest, EnterNoBotaoEReleituraSemVirParaAFrente)
+{
+    const qint64 d = doc("000001");
+    abre();
+    ASSERT_TRUE(lista->btAlterar->isEnabled());
+    lista->btAlterar->setFocus();
+    QTest::keyClick(lista->btAlterar, Qt::Key_Return);
+    EXPECT_EQ(EntradaFalsa::criadas, 1);
+    ASSERT_TRUE(tela<EntradaPedido>());
+    EXPECT_EQ(tela<EntradaPedido>()->documento(), d);
+    delete formularioAberto("IncAltPedVendas");
+    EXPECT_TRUE(gravador.registros().isEmpty());
+
+    QWidget pedido;
+    pedido.setObjectName("TesteJanelaDoPedido");
+    pedido.show();
+    pedido.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&pedido));
+    lista->atualizaNaChave(d);
+    QApplication::processEvents();
+    EXPECT_TRUE(pedido.isActiveWindow());
+    EXPECT_FALSE(lista->isActiveWindow());
+    EXPECT_EQ(lista->CodigoID, d);
+}
+
 TEST_F(ListaPedidosTest, TituloOrdenaAsLinhasCarregadasEAlternaODirecao)
 {
     f.executa("INSERT INTO TRANSPORTADORAS (TRANSPORTADORA, COD_TRANSPORTADORA, RAZAO) VALUES (43, '12', "

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 
@@ -153,9 +154,11 @@ TEST_F(DialogoPrecos, EnterAbreEscGrava)
     EXPECT_EQ(campo(d, "aeQtde")->text(), "2");
     EXPECT_EQ(campo(d, "aePrecoLiq")->text(), "90,00");
     EXPECT_EQ(campo(d, "aeDes01")->text(), "10,00");
-    // Placed under the item count.
+    // Under the item count where it fits, else moved inside the screen.
     const QPoint sob = form->pontoDialogoPrecos();
-    EXPECT_EQ(d->pos(), QPoint(sob.x() - 1, sob.y() + 19));
+    const QRect livre = form->screen()->availableGeometry();
+    EXPECT_EQ(d->pos(), posicaoDialogoPrecos(sob, d->frameGeometry().size(), livre));
+    EXPECT_TRUE(livre.contains(d->frameGeometry())) << livre.width() << "x" << livre.height();
 
     campo(d, "aeQtde")->setText("1.500");
     d->aeQtdeExit();
@@ -295,6 +298,66 @@ TEST_F(DialogoPrecosZelta, DescontoAdicionalAnotadoNasObservacoes)
     EXPECT_EQ(campo(d, "aeDes06")->text(), "0,00");
     EXPECT_DOUBLE_EQ(doItem("DESCONTO09", 1).toDouble(), 3);
     EXPECT_DOUBLE_EQ(doItem("QTDE", 1).toDouble(), 2);
+}
+
+// Placed as on a 1024 x 768 screen, where the item count sits at the bottom
+// right of the order form.
+TEST(PosicaoDialogoPrecos, DentroDaTela)
+{
+    struct Caso {
+        const char *nome;
+        QPoint sob;
+        QSize janela;
+        QRect livre;
+        QPoint esperada;
+    };
+    const QRect tela(0, 0, 1024, 768);
+    const Caso casos[] = {
+        {"cabe sob a contagem", {300, 200}, {461, 165}, tela, {299, 219}},
+        {"canto inferior direito", {915, 659}, {461, 165}, tela, {563, 603}},
+        {"com moldura", {915, 659}, {467, 195}, tela, {557, 573}},
+        {"área livre sem a barra de tarefas", {915, 700}, {461, 165}, QRect(0, 0, 1024, 728), {563, 563}},
+        {"tela menor que a janela", {100, 100}, {461, 165}, QRect(10, 20, 400, 120), {10, 20}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QPoint p = posicaoDialogoPrecos(c.sob, c.janela, c.livre);
+        EXPECT_EQ(p, c.esperada);
+        if (c.livre.width() >= c.janela.width() && c.livre.height() >= c.janela.height()) {
+            EXPECT_TRUE(c.livre.contains(QRect(p, c.janela)));
+        }
+    }
+}
+
+// A bad billing code stored with the order gives no price: opening and
+// closing the dialog (and Page Down) write nothing, and the dialog says why.
+TEST_F(DialogoPrecos, CepInvalidoNaoZeraOPreco)
+{
+    const qint64 id = form->CodigoID;
+    delete form.data();
+    f.executa("UPDATE PEDIDOS SET CEP = '12345' WHERE PEDIDO = :P", {{"P", id}});
+    lista.a.incAlt = "Alt";
+    lista.a.codigoId = id;
+    form = new TIncAltPedVendas;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    const auto colunas = {"PRECO_LIQUIDO", "PRECONF", "QTDENF", "PRECOOS", "QTDEOS", "QTDE"};
+    QMap<QString, double> antes;
+    for (const char *c : colunas)
+        antes[c] = doItem(c, 1).toDouble();
+    ASSERT_GT(antes["PRECO_LIQUIDO"], 0);
+    gravador.limpa();
+    QPointer<TIncAltPedVendasPrecos> d = abreNaLinha(0);
+    ASSERT_TRUE(d);
+    campo(d, "aeQtde")->setText("9");
+    d->aeQtdeExit();
+    QTest::keyClick(campo(d, "aeQtde"), Qt::Key_PageDown);
+    QTest::keyClick(campo(d, "aeQtde"), Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(d.isNull());
+    EXPECT_EQ(gravador.textos(), (QStringList{kItemSemPreco, kItemSemPreco}));
+    for (const char *c : colunas)
+        EXPECT_DOUBLE_EQ(doItem(c, 1).toDouble(), antes[c]) << c;
 }
 
 } // namespace

@@ -321,4 +321,18 @@ TEST_F(PedidoPorArquivo, PrecoMudadoNoServidorSalvaMasSaiComUm)
     EXPECT_EQ(inst.valorLocal("SELECT COUNT(*) FROM PEDIDOS_ITENS").toInt(), 1);
 }
 
+// The customer's row names its carrier by key; keys and codes differ on the
+// distributor's files, and the order must carry the customer's carrier.
+TEST_F(PedidoPorArquivo, GravaATransportadoraDoCliente)
+{
+    inst.local("DELETE FROM TRANSPORTADORAS");
+    inst.local(
+        "INSERT INTO TRANSPORTADORAS (TRANSPORTADORA, COD_TRANSPORTADORA, RAZAO) VALUES (1, '101', 'UM')");
+    inst.local(
+        "INSERT INTO TRANSPORTADORAS (TRANSPORTADORA, COD_TRANSPORTADORA, RAZAO) VALUES (3, '103', 'TRES')");
+    inst.local("UPDATE CLIENTES SET TRANSPORTADORA = 3");
+    EXPECT_EQ(executa({arquivo("F-1;3\n")}), 0) << gravador.textos().join(" | ").toStdString();
+    EXPECT_EQ(inst.valorLocal("SELECT TRANSPORTADORA FROM PEDIDOS").toInt(), 3);
+}
+
 } // namespace

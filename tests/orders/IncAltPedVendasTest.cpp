@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 #include <QThread>
 
@@ -177,6 +178,7 @@ TEST_F(PedidoTela, NovoPedidoComItensGravaAntesDoPdf)
         tipoPdf = tipo;
         obsNoPdf = f.valor("SELECT OBS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", pedido}}).toString();
     });
+    f.executa("DELETE FROM PRODUTOS"); // nothing for the save's price refresh to ask the server
     Tela t(lista);
     const qint64 id = t.form->CodigoID;
     f.item(id);
@@ -192,7 +194,8 @@ TEST_F(PedidoTela, NovoPedidoComItensGravaAntesDoPdf)
     EXPECT_EQ(codigoPdf, "1");
     EXPECT_EQ(tipoPdf, "Complemento");
     EXPECT_EQ(conta("PAGAMENTOS", id), 1);
-    EXPECT_TRUE(gravador.registros().isEmpty());
+    // Closing runs the save command: its success message, no upload offer.
+    EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, "Operação executada com sucesso!"}}));
 }
 
 TEST_F(PedidoTela, PedidoAlteradoGravaAoFechar)
@@ -535,6 +538,275 @@ TEST_F(PedidoTela, AberturaDeixaATransacaoDeQuemChama)
     }
     t.desfaz();
     EXPECT_EQ(f.valor("SELECT OBS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", id}}).toString(), "obs antiga");
+}
+
+// ------------------------------------------------- what a shop owner meets
+
+// A half-typed date is caught when the field is left, and the save command,
+// closing and the autosave never store the order without it.
+TEST_F(PedidoTela, EmissaoIncompletaNuncaGravaSemData)
+{
+    const QString invalida = "Data de Emissão inválida!";
+    f.executa("DELETE FROM PRODUTOS");
+    Tela t(lista);
+    const qint64 id = t.form->CodigoID;
+    f.item(id);
+    t.form->recarregaItens();
+    auto *emissao = t.filho<QLineEdit>("meEmissao");
+    auto *obs = t.filho<QPlainTextEdit>("mmObservacao");
+    // Focus moves (and leaves the date) only in the active window.
+    t.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.form));
+    emissao->setFocus();
+    ASSERT_TRUE(espera([&] { return emissao->hasFocus(); }));
+    emissao->selectAll();
+    QTest::keyClicks(emissao, "1205");
+    ASSERT_EQ(emissao->displayText(), "12/05/____");
+
+    // Leaving the field.
+    QTest::keyClick(emissao, Qt::Key_Tab);
+    ASSERT_TRUE(espera([&] { return !gravador.registros().isEmpty(); }));
+    EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Erro, invalida}}));
+    EXPECT_EQ(t.form->focusWidget(), emissao);
+    EXPECT_EQ(emissao->displayText(), "12/05/____");
+
+    // The autosave skips the header while the date is invalid, and says nothing.
+    gravador.limpa();
+    QTest::keyClicks(obs, "portao azul");
+    espera([] { return false; }, 300);
+    EXPECT_TRUE(gravador.registros().isEmpty());
+    EXPECT_TRUE(f.valor("SELECT STATUS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", id}}).isNull());
+
+    // Ctrl+S and closing refuse, and the form keeps what was typed.
+    QTest::keyClick(emissao, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Erro, invalida}}));
+    EXPECT_EQ(t.form->focusWidget(), emissao);
+    gravador.limpa();
+    QTest::keyClick(emissao, Qt::Key_Escape);
+    liberaFechados();
+    ASSERT_TRUE(t.form);
+    EXPECT_TRUE(t.form->isVisible());
+    EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Erro, invalida}}));
+    EXPECT_EQ(obs->toPlainText(), "portao azul");
+    EXPECT_TRUE(f.valor("SELECT STATUS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", id}}).isNull());
+
+    // Completed, the date goes with the order.
+    gravador.limpa();
+    emissao->setFocus();
+    emissao->setCursorPosition(6);
+    QTest::keyClicks(emissao, "2026");
+    EXPECT_TRUE(t.fecha());
+    EXPECT_EQ(f.valor("SELECT EMISSAO FROM PEDIDOS WHERE PEDIDO = :P", {{"P", id}}).toDate(),
+              QDate(2026, 5, 12));
+    EXPECT_EQ(f.valor("SELECT OBS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", id}}).toString(), "portao azul");
+    EXPECT_FALSE(gravador.textos().contains(invalida));
+}
+
+// The customer's row names its carrier by the carrier's key; a file whose
+// keys and codes differ (as the distributor's do) must still get that
+// carrier, on the screen and in the saved order.
+TEST_F(PedidoTela, TransportadoraDoClientePelaChave)
+{
+    f.executa("DELETE FROM PRODUTOS");
+    f.executa("INSERT INTO TRANSPORTADORAS (TRANSPORTADORA, COD_TRANSPORTADORA, RAZAO) VALUES (1, '101', "
+              "'PADRAO')");
+    f.executa(
+        "INSERT INTO TRANSPORTADORAS (TRANSPORTADORA, COD_TRANSPORTADORA, RAZAO) VALUES (3, '103', 'TRES')");
+    // A carrier whose code is another's key must not be taken for it.
+    f.executa(
+        "INSERT INTO TRANSPORTADORAS (TRANSPORTADORA, COD_TRANSPORTADORA, RAZAO) VALUES (9, '3', 'ENGANO')");
+    struct Caso {
+        const char *nome;
+        int doCliente;
+        int chave;
+        const char *codigo;
+        const char *razao;
+        int gravada;
+    };
+    const Caso casos[] = {
+        {"pela chave", 3, 3, "103", "TRES", 3},
+        {"código de arquivo antigo", 12, 41, "12", "RAPIDO SUL", 41},
+        {"sem transportadora", 0, 0, "", "", 1},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        f.executa("UPDATE CLIENTES SET TRANSPORTADORA = :T", {{"T", caso.doCliente}});
+        Tela t(lista);
+        EXPECT_EQ(t.form->Transportadora, caso.chave);
+        EXPECT_EQ(t.filho<QLineEdit>("edTra")->text(), caso.codigo);
+        EXPECT_EQ(t.filho<QComboBox>("cbTra")->currentText(), caso.razao);
+        // The same from the customer field, as the pickers hand a customer in.
+        t.form->defineCliente("000077");
+        EXPECT_EQ(t.form->Transportadora, caso.chave);
+        const qint64 id = t.form->CodigoID;
+        f.item(id);
+        t.form->recarregaItens();
+        EXPECT_TRUE(t.fecha());
+        EXPECT_EQ(f.valor("SELECT TRANSPORTADORA FROM PEDIDOS WHERE PEDIDO = :P", {{"P", id}}).toInt(),
+                  caso.gravada);
+        f.executa("DELETE FROM PEDIDOS_ITENS");
+        f.executa("DELETE FROM PAGAMENTOS");
+        f.executa("DELETE FROM PEDIDOS");
+    }
+    // A carrier typed by hand is still looked up by its code.
+    Tela t(lista);
+    t.form->defineTransportadora("3");
+    EXPECT_EQ(t.form->Transportadora, 9);
+    EXPECT_FALSE(gravador.textos().contains("Transportadora não encontrada."));
+}
+
+// Keyboard first: code, quantity, Page Down, Enter adds the item; Enter in a
+// field still moves on, and Tab leaves the observations without typing a tab.
+TEST_F(PedidoTela, TecladoAdicionaItemESaiDasObservacoes)
+{
+    f.executa("DELETE FROM PRODUTOS");
+    ProdutoTeste p;
+    p.embalagem = 1;
+    f.produto(p);
+    Tela t(lista);
+    const qint64 id = t.form->CodigoID;
+    auto *codigo = t.filho<QLineEdit>("edProInicial");
+    auto *qtde = t.filho<QLineEdit>("aeQtde");
+    auto *adicionar = t.filho<QPushButton>("btnAdicionar");
+    t.form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.form));
+    QTest::mouseClick(codigo, Qt::LeftButton);
+    QTest::keyClicks(codigo, "P1");
+    QTest::keyClick(codigo, Qt::Key_Return);
+    EXPECT_NE(t.form->focusWidget(), codigo); // Enter moved on, the look-up ran
+    EXPECT_EQ(t.filho<QComboBox>("cbProInicial")->currentText(), "PASTILHA");
+    QTest::mouseClick(qtde, Qt::LeftButton);
+    qtde->selectAll();
+    QTest::keyClicks(qtde, "3");
+    QTest::keyClick(qtde, Qt::Key_PageDown);
+    ASSERT_EQ(t.form->focusWidget(), adicionar);
+    QTest::keyClick(adicionar, Qt::Key_Return);
+    EXPECT_EQ(f.itensNoBanco(id), 1);
+    EXPECT_DOUBLE_EQ(f.doItem(id, "QTDE", 1).toDouble(), 3);
+    EXPECT_EQ(t.form->Item, 1);
+    EXPECT_TRUE(gravador.registros().isEmpty()) << gravador.textos().join(" | ").toStdString();
+
+    auto *obs = t.filho<QPlainTextEdit>("mmObservacao");
+    QTest::mouseClick(obs->viewport(), Qt::LeftButton);
+    ASSERT_EQ(t.form->focusWidget(), obs);
+    QTest::keyClicks(obs, "ligar");
+    QTest::keyClick(obs, Qt::Key_Tab);
+    EXPECT_NE(t.form->focusWidget(), obs);
+    QTest::keyClick(obs, Qt::Key_Return); // a new line still goes in
+    EXPECT_EQ(obs->toPlainText(), "ligar\n");
+    t.form->defineIntervaloGravacaoAutomatica(60000);
+    EXPECT_TRUE(t.fecha());
+    EXPECT_EQ(f.valor("SELECT OBS FROM PEDIDOS WHERE PEDIDO = :P", {{"P", id}}).toString(), "ligar\n");
+}
+
+// After the save command the form keeps the keys; closing a changed order
+// hands them back to the list.
+TEST_F(PedidoTela, SoOFechamentoTrazAListaParaAFrente)
+{
+    f.executa("DELETE FROM PRODUTOS");
+    TIncAltPedVendas::defineEnviaPedido([](qint64) { return true; });
+    Tela nova(lista);
+    f.item(nova.form->CodigoID);
+    nova.form->recarregaItens();
+    ASSERT_TRUE(nova.form->isActiveWindow());
+    QTest::keyClick(nova.filho<QLineEdit>("edProInicial"), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(gravador.textos().contains("Operação executada com sucesso!"));
+    EXPECT_EQ(lista.atualizacoes.size(), 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(nova.form->isActiveWindow());
+    EXPECT_FALSE(lista.isActiveWindow());
+    nova.fecha();
+
+    const qint64 id = pedidoGravado("5", "Digitado");
+    abreAlteracao(id);
+    Tela alterada(lista);
+    ASSERT_TRUE(alterada.form->isActiveWindow());
+    EXPECT_TRUE(alterada.fecha());
+    EXPECT_TRUE(espera([&] { return lista.isActiveWindow(); }));
+}
+
+// A sent order says why it cannot change, and its header takes no typing.
+TEST_F(PedidoTela, PedidoEnviadoDizPorQueNaoMuda)
+{
+    const QString motivo = "Pedido já enviado para DUNAVEL";
+    for (const char *status : {"Enviado", "Digitado"}) {
+        SCOPED_TRACE(status);
+        const bool enviado = QString(status) == "Enviado";
+        const qint64 id = pedidoGravado(enviado ? "7" : "8", status);
+        abreAlteracao(id);
+        Tela t(lista);
+        EXPECT_EQ(t.filho<QLineEdit>("meEmissao")->isReadOnly(), enviado);
+        EXPECT_EQ(t.filho<QLineEdit>("edTra")->isReadOnly(), enviado);
+        EXPECT_EQ(t.filho<QLineEdit>("edPrazo1")->isReadOnly(), enviado);
+        EXPECT_EQ(t.filho<QPlainTextEdit>("mmObservacao")->isReadOnly(), enviado);
+        EXPECT_EQ(t.filho<QComboBox>("cbFrete")->isEnabled(), !enviado);
+        EXPECT_EQ(t.filho<QCheckBox>("chbAVista")->isEnabled(), !enviado);
+        EXPECT_EQ(t.filho<QCheckBox>("chbComplemento")->isEnabled(), !enviado);
+        EXPECT_EQ(t.filho<QPushButton>("btAtuPre")->isEnabled(), !enviado);
+        if (!enviado) {
+            EXPECT_TRUE(t.fecha());
+            continue;
+        }
+        QTest::keyClicks(t.filho<QPlainTextEdit>("mmObservacao"), " mudou");
+        EXPECT_EQ(t.filho<QPlainTextEdit>("mmObservacao")->toPlainText(), "obs antiga");
+
+        auto *grade = t.filho<QTableView>("cdGrid1");
+        const std::pair<const char *, std::function<void()>> acoes[] = {
+            {"Adicionar", [&] { t.filho<QPushButton>("btnAdicionar")->click(); }},
+            {"Ctrl+I",
+             [&] { QTest::keyClick(t.filho<QLineEdit>("edProInicial"), Qt::Key_I, Qt::ControlModifier); }},
+            {"Excluir Ítem", [&] { t.filho<QPushButton>("BTExcluirItem")->click(); }},
+            {"Ctrl+E",
+             [&] {
+                 grade->setFocus();
+                 QTest::keyClick(grade, Qt::Key_E, Qt::ControlModifier);
+             }},
+            {"Delete",
+             [&] {
+                 grade->setFocus();
+                 QTest::keyClick(grade, Qt::Key_Delete);
+             }},
+        };
+        for (const auto &[nome, acao] : acoes) {
+            SCOPED_TRACE(nome);
+            gravador.limpa();
+            acao();
+            EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, motivo}}));
+        }
+        EXPECT_EQ(conta("PEDIDOS_ITENS", id), 1);
+        EXPECT_TRUE(t.fecha());
+    }
+}
+
+// Masked texts of the new-customer box are stored with blanks as spaces, as
+// the customer screens show them; the state list drops down before a state
+// is typed.
+TEST_F(PedidoTela, ClienteNovoComBrancosEUFsNaLista)
+{
+    f.executa("DELETE FROM PRODUTOS");
+    f.executa("INSERT INTO CLIENTES (CLIENTE, COD_CLIENTE, RAZAO) VALUES (8, '000000', 'CLIENTE NOVO')");
+    Tela t(lista);
+    t.form->defineCliente("000000");
+    ASSERT_TRUE(t.form->xClienteNovo);
+    auto *uf = t.filho<QComboBox>("cbUF");
+    EXPECT_EQ(uf->count(), 0);
+    uf->showPopup();
+    EXPECT_EQ(uf->count(), 3); // a blank and the two states
+    uf->hidePopup();
+    auto *cnpj = t.filho<QLineEdit>("meCNPJ");
+    cnpj->setFocus();
+    cnpj->setCursorPosition(0);
+    QTest::keyClicks(cnpj, "12345");
+    QTest::keyClicks(t.filho<QLineEdit>("edRazao"), "OFICINA NOVA");
+    const qint64 id = t.form->CodigoID;
+    f.item(id);
+    t.form->recarregaItens();
+    EXPECT_TRUE(t.fecha());
+    const QVariantMap k{{"P", id}};
+    EXPECT_EQ(f.valor("SELECT CN_CNPJ FROM PEDIDOS WHERE PEDIDO = :P", k).toString(), "12.345.   /    -  ");
+    EXPECT_EQ(f.valor("SELECT CN_FONE1 FROM PEDIDOS WHERE PEDIDO = :P", k).toString(), "(    )    -    ");
+    EXPECT_EQ(f.valor("SELECT CN_CEP FROM PEDIDOS WHERE PEDIDO = :P", k).toString(), "     -   ");
+    EXPECT_EQ(f.valor("SELECT CN_CPF FROM PEDIDOS WHERE PEDIDO = :P", k).toString(), "   .   .   -  ");
 }
 
 } // namespace

@@ -30,6 +30,9 @@ TEST_P(StatusPedido, OQueCadaStatusPermite)
     EXPECT_EQ(p.fechamentoGrava, c.fechamento);
     EXPECT_EQ(p.ativar, c.ativar);
     EXPECT_EQ(p.atualizaPrecos, QString(c.status) == "Digitado");
+    // Only a sent order is never written back: it takes no typing and says why.
+    EXPECT_EQ(p.cabecalhoEditavel, QString(c.status) != "Enviado");
+    EXPECT_EQ(p.avisaEnviado, QString(c.status) == "Enviado");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabela, StatusPedido,

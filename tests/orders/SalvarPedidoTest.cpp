@@ -119,4 +119,67 @@ TEST_F(SalvarPedido, CodigoDeOutroPedidoNaoSalva)
     EXPECT_EQ(form->CodigoID, pedido);
 }
 
+// Closing a new order with items runs the save command without the upload
+// offer, and the PDF is written after it.
+TEST_F(SalvarPedido, FecharSalvaComoOComandoSemOfertaDeEnvio)
+{
+    QString statusNoPdf;
+    qint64 pedidoPdf = 0;
+    TIncAltPedVendas::defineGeraPdfPedido([&](qint64 p, const QString &, const QString &) {
+        pedidoPdf = p;
+        statusNoPdf = status();
+    });
+    EXPECT_TRUE(form->close());
+    TIncAltPedVendas::defineGeraPdfPedido({});
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form);
+    EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, kSucesso}}));
+    EXPECT_EQ(status(), "Digitado");
+    EXPECT_EQ(pedidoPdf, pedido);
+    EXPECT_EQ(statusNoPdf, "Digitado");
+    EXPECT_EQ(lista.atualizacoes, QList<qint64>{pedido});
+    EXPECT_TRUE(enviados.isEmpty());
+}
+
+// The price check fails on closing: its warnings are shown, the order stays
+// saved as typed, the list is refreshed, and the form closes all the same.
+TEST_F(SalvarPedidoPrecoSubiu, FecharComPrecoMudadoSalvaEFechaMesmoAssim)
+{
+    int pdfs = 0;
+    double precoNoPdf = 0;
+    TIncAltPedVendas::defineGeraPdfPedido([&](qint64, const QString &, const QString &) {
+        ++pdfs;
+        precoNoPdf = f.valor("SELECT PRECO FROM PRODUTOS WHERE PRODUTO = 1").toDouble();
+    });
+    EXPECT_TRUE(form->close());
+    TIncAltPedVendas::defineGeraPdfPedido({});
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form);
+    EXPECT_EQ(gravador.registros(),
+              (QList<Registro>{
+                  {Tipo::Informacao, kSucesso},
+                  {Tipo::Informacao, "Existem Produtos no Pedido com valores diferentes da Tabela Atual"},
+                  {Tipo::Informacao,
+                   "Verifique os produtos em vermelho no pedido e click no botão Atualizar Preços"}}));
+    EXPECT_EQ(status(), "Digitado");
+    EXPECT_EQ(pdfs, 1);
+    EXPECT_DOUBLE_EQ(precoNoPdf, 12.0); // the catalogue was refreshed before the PDF
+    EXPECT_EQ(lista.atualizacoes, QList<qint64>{pedido});
+    EXPECT_TRUE(enviados.isEmpty());
+}
+
+// Saved with Ctrl+S (the check failed, the form stayed) and closed without a
+// change: the order is not saved and checked a second time.
+TEST_F(SalvarPedidoPrecoSubiu, FecharLogoAposSalvarNaoRepeteOsAvisos)
+{
+    form->lbCtrlSClick();
+    ASSERT_EQ(gravador.registros().size(), 3);
+    gravador.limpa();
+    EXPECT_TRUE(form->close());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form);
+    EXPECT_TRUE(gravador.registros().isEmpty()) << gravador.textos().join(" | ").toStdString();
+    EXPECT_EQ(status(), "Digitado");
+}
+
 } // namespace
