@@ -33,6 +33,28 @@ ErroSistema erroValor(const QString &parametro, const QVariant &valor, const QSt
                            .arg(valor.toString(), parametro, esperado));
 }
 
+// NULL as Qt's own drivers took it: a null variant, or a null text, null
+// bytes or an invalid date, time or date-time.
+bool valorNulo(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString *>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray *>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime *>(v.constData())->isValid();
+    case QMetaType::QDate:
+        return !static_cast<const QDate *>(v.constData())->isValid();
+    case QMetaType::QTime:
+        return !static_cast<const QTime *>(v.constData())->isValid();
+    default:
+        return false;
+    }
+}
+
 bool ehTexto(const QVariant &v)
 {
     return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
@@ -294,7 +316,7 @@ void Comando::montaEntrada(Transacao &transacao)
     for (size_t i = 0; i < n; ++i) {
         const Campo &c = m_camposEntrada[i];
         if ((c.tipo == SQL_VARYING || c.tipo == SQL_TEXT) && i < size_t(m_valores.size()) &&
-            !m_valores.at(qsizetype(i)).isNull()) {
+            !valorNulo(m_valores.at(qsizetype(i)))) {
             const qsizetype tamanho = bytesDe(m_valores.at(qsizetype(i))).size();
             if (tamanho > qsizetype(c.comprimento) || c.tipo == SQL_TEXT)
                 largos.emplace_back(unsigned(i), unsigned(qMax<qsizetype>(tamanho, c.comprimento)));
@@ -332,7 +354,7 @@ void Comando::escreve(int posicao, const Campo &c, Transacao &transacao)
     const QVariant valor = posicao < m_valores.size() ? m_valores.at(posicao) : QVariant();
     unsigned char *p = m_entrada.data() + c.deslocamento;
     auto *nulo = reinterpret_cast<short *>(m_entrada.data() + c.deslocamentoNulo);
-    const bool ehNulo = !valor.isValid() || valor.isNull();
+    const bool ehNulo = valorNulo(valor);
     *nulo = ehNulo ? -1 : 0;
     if (ehNulo || c.tipo == SQL_NULL)
         return;
