@@ -257,9 +257,9 @@ int main(int argc, char *argv[])
         QList<double> conexao;
         for (int r = 0; r < repeticoes; ++r) {
             relogio.start();
-            const Fb::Acesso local = Banco::acesso(Banco::kConexaoLocal);
-            Banco::configuraConexao(QStringLiteral("bench-registro"), local.localizacao, local.usuario,
-                                    local.senha);
+            const Fb::Acesso arquivo = Banco::acesso(Banco::kConexaoLocal);
+            Banco::configuraConexao(QStringLiteral("bench-registro"), arquivo.localizacao, arquivo.usuario,
+                                    arquivo.senha);
             Banco::abre(QStringLiteral("bench-registro"));
             Banco::removeConexao(QStringLiteral("bench-registro"));
             conexao.append(relogio.nsecsElapsed() / 1e6);
