@@ -3,6 +3,7 @@
 // the bare query on the same file, the type-ahead locate, and the memory the
 // open list takes; the text filters on the accent-free copies against the
 // same filters on the searched columns themselves, put in upper case.
+#include "ConexaoQt.h"
 #include "base/Erro.h"
 #include "catalogue/ConProdutos_f.h"
 #include "catalogue/FiltroProdutos.h"
@@ -42,7 +43,7 @@ void preenche(int primeiro, int ultimo)
 {
     const QStringList pecas = {"PASTILHA", "DISCO",   "FILTRO", "AMORTECEDOR",
                                "VELA",     "CORREIA", "BOMBA",  "JUNTA"};
-    QSqlDatabase db = QSqlDatabase::database(Banco::kConexaoLocal);
+    QSqlDatabase db = conexaoQt(Banco::kConexaoLocal);
     db.transaction();
     QSqlQuery q(db);
     q.prepare(
@@ -63,7 +64,7 @@ void preenche(int primeiro, int ultimo)
         q.bindValue(QStringLiteral(":I"), QStringLiteral("%1.jpg").arg(i));
         q.bindValue(QStringLiteral(":CAD"), QDateTime(QDate(2026, 1, 1).addDays(i % 300), QTime(10, 0)));
         if (!q.exec())
-            throw ErroSistema(Banco::textoErro(q.lastError()));
+            throw ErroSistema(textoErroQt(q.lastError()));
     }
     db.commit();
 }
@@ -83,13 +84,13 @@ std::pair<double, int> tempoConsulta(const ConsultaProdutos &c)
     for (int r = 0; r < 3; ++r) {
         QElapsedTimer t;
         t.start();
-        QSqlQuery q(QSqlDatabase::database(Banco::kConexaoLocal));
+        QSqlQuery q(conexaoQt(Banco::kConexaoLocal));
         q.setForwardOnly(true);
         q.prepare(c.linhas.join(QLatin1Char('\n')));
         for (const auto &[nome, valor] : c.parametros)
             q.bindValue(QLatin1Char(':') + nome, valor);
         if (!q.exec())
-            throw ErroSistema(Banco::textoErro(q.lastError()));
+            throw ErroSistema(textoErroQt(q.lastError()));
         linhas = 0;
         while (q.next())
             ++linhas;
@@ -175,7 +176,7 @@ int main(int argc, char *argv[])
         std::vector<double> sqlMs, telaMs, localizaMs;
         for (int r = 0; r < 3; ++r) {
             relogio.restart();
-            QSqlQuery q(QSqlDatabase::database(Banco::kConexaoLocal));
+            QSqlQuery q(conexaoQt(Banco::kConexaoLocal));
             q.setForwardOnly(true);
             q.prepare(consulta.linhas.join(QLatin1Char('\n')));
             q.exec();

@@ -6,6 +6,7 @@
 // sort, and the receivables list of one customer with a sort click; plus the
 // type-ahead's worst case, one arrow-key step in the customer list, and the
 // heap each open list holds.
+#include "ConexaoQt.h"
 #include "base/Erro.h"
 #include "common/Banco.h"
 #include "common/FirebirdAmbiente.h"
@@ -51,12 +52,12 @@ long rssKb()
 void executa(QSqlQuery &q)
 {
     if (!q.exec())
-        throw ErroSistema(Banco::textoErro(q.lastError()));
+        throw ErroSistema(textoErroQt(q.lastError()));
 }
 
 void preenche(int clientes, int titulos)
 {
-    QSqlDatabase db = QSqlDatabase::database(Banco::kConexaoLocal);
+    QSqlDatabase db = conexaoQt(Banco::kConexaoLocal);
     QSqlQuery limpa(db);
     for (const char *t : {"DELETE FROM DOCUMENTOS", "DELETE FROM CLIENTES", "DELETE FROM TRANSPORTADORAS"}) {
         limpa.prepare(QString::fromLatin1(t));
@@ -135,7 +136,7 @@ double ms(const std::function<void()> &f)
 // Every row and column of the statement, read as the bare driver gives them.
 int pura(const ConsultaLista &c)
 {
-    QSqlQuery q(QSqlDatabase::database(Banco::kConexaoLocal));
+    QSqlQuery q(conexaoQt(Banco::kConexaoLocal));
     q.setForwardOnly(true);
     q.prepare(c.texto());
     for (const auto &p : c.parametros)

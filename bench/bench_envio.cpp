@@ -5,6 +5,7 @@
 // INSERT per row in one server transaction. The price refresh and check of the
 // same order (the step before the question) is timed apart, beside the shared
 // routines it replaces. Prints the median of REPETIÇÕES runs (default 5).
+#include "ConexaoQt.h"
 #include "base/Erro.h"
 #include "common/Banco.h"
 #include "common/FirebirdAmbiente.h"
@@ -39,13 +40,13 @@ const QString kChave = QStringLiteral("000000");
 
 void executa(const QString &conexao, const QString &sql, const QVariantList &valores = {})
 {
-    QSqlQuery q(QSqlDatabase::database(conexao));
+    QSqlQuery q(conexaoQt(conexao));
     if (!q.prepare(sql))
-        throw ErroSistema(sql + QLatin1Char(' ') + Banco::textoErro(q.lastError()));
+        throw ErroSistema(sql + QLatin1Char(' ') + textoErroQt(q.lastError()));
     for (int i = 0; i < valores.size(); ++i)
         q.bindValue(i, valores.at(i));
     if (!q.exec())
-        throw ErroSistema(sql + QLatin1Char(' ') + Banco::textoErro(q.lastError()));
+        throw ErroSistema(sql + QLatin1Char(' ') + textoErroQt(q.lastError()));
 }
 
 double mediana(QList<double> v)
@@ -94,8 +95,8 @@ qint64 criaPedido(int numero, int linhas)
 void enviaSimples(qint64 pedido, int numero)
 {
     const QString srv = Banco::kConexaoServidor;
-    QSqlDatabase db = QSqlDatabase::database(srv);
-    QSqlQuery itens(QSqlDatabase::database(Banco::kConexaoLocal));
+    QSqlDatabase db = conexaoQt(srv);
+    QSqlQuery itens(conexaoQt(Banco::kConexaoLocal));
     itens.setForwardOnly(true);
     itens.exec(QStringLiteral("SELECT pi.*, p.COD_PRODUTO FROM PEDIDOS_ITENS pi LEFT JOIN PRODUTOS p ON "
                               "pi.PRODUTO = p.PRODUTO WHERE pi.PEDIDO = %1")
@@ -134,7 +135,7 @@ void enviaSimples(qint64 pedido, int numero)
         ins.bindValue(i++, numero);
         ins.bindValue(i++, itens.value(itemSrv));
         if (!ins.exec())
-            throw ErroSistema(Banco::textoErro(ins.lastError()));
+            throw ErroSistema(textoErroQt(ins.lastError()));
     }
     executa(srv,
             "INSERT INTO CADVEN_ACESSO(CLIENTE, DATA, QTDE_PEDIDOS, VERSAO, OBS, NOME_COMPUTADOR, "
@@ -143,7 +144,7 @@ void enviaSimples(qint64 pedido, int numero)
     executa(srv, "UPDATE CADCLI SET PEDIDO_SRV = ?, PEDIDO_ITEM_SRV = ? WHERE CL_SEQCLI = 7",
             {numero, numero});
     if (!db.commit())
-        throw ErroSistema(Banco::textoErro(db.lastError()));
+        throw ErroSistema(textoErroQt(db.lastError()));
 }
 
 } // namespace
@@ -256,9 +257,10 @@ int main(int argc, char *argv[])
         QList<double> conexao;
         for (int r = 0; r < repeticoes; ++r) {
             relogio.start();
-            QSqlDatabase::cloneDatabase(Banco::kConexaoLocal, QStringLiteral("bench-registro"));
+            const Fb::Acesso arquivo = Banco::acesso(Banco::kConexaoLocal);
+            Banco::configuraConexao(QStringLiteral("bench-registro"), arquivo.localizacao, arquivo.usuario,
+                                    arquivo.senha);
             Banco::abre(QStringLiteral("bench-registro"));
-            QSqlDatabase::database(QStringLiteral("bench-registro"), false).close();
             Banco::removeConexao(QStringLiteral("bench-registro"));
             conexao.append(relogio.nsecsElapsed() / 1e6);
         }

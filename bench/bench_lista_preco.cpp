@@ -9,6 +9,7 @@
 //   bench_lista_preco gera N ARQUIVO.fdb    makes a local file with N products
 //
 // Out-of-line products (one in 20 more) are in the file and left out of the list.
+#include "ConexaoQt.h"
 #include "base/Erro.h"
 #include "catalogue/FiltroProdutos.h"
 #include "catalogue/QrpListaPreco01_f.h"
@@ -71,7 +72,7 @@ void conecta(const QString &arquivo, const QString &pasta)
 // n products of the ordinary line and n / 20 out of line.
 void preenche(const QString &arquivo, int n)
 {
-    QSqlDatabase db = QSqlDatabase::database(Banco::kConexaoLocal);
+    QSqlDatabase db = conexaoQt(Banco::kConexaoLocal);
     db.transaction();
     QSqlQuery q(db);
     q.prepare(QStringLiteral(
@@ -92,7 +93,7 @@ void preenche(const QString &arquivo, int n)
         q.bindValue(QStringLiteral(":S"), foraLinha ? QStringLiteral("F") : QStringLiteral("N"));
         q.bindValue(QStringLiteral(":PG"), QString::number(1 + i % 400));
         if (!q.exec())
-            throw ErroSistema(Banco::textoErro(q.lastError()));
+            throw ErroSistema(textoErroQt(q.lastError()));
     }
     if (!db.commit())
         throw ErroSistema(QStringLiteral("commit falhou em %1").arg(arquivo));
@@ -115,13 +116,13 @@ QFont fonte(double pontos, bool negrito = false)
 int direto(QIODevice &saida, qint64 &lidas)
 {
     const ConsultaProdutos consulta = consultaListaPreco();
-    QSqlQuery q(QSqlDatabase::database(Banco::kConexaoLocal));
+    QSqlQuery q(conexaoQt(Banco::kConexaoLocal));
     q.setForwardOnly(true);
     q.prepare(consulta.texto());
     for (const auto &p : consulta.parametros)
         q.bindValue(QLatin1Char(':') + p.first, p.second);
     if (!q.exec())
-        throw ErroSistema(Banco::textoErro(q.lastError()));
+        throw ErroSistema(textoErroQt(q.lastError()));
     const QSqlRecord r = q.record();
     const int cod = r.indexOf(QStringLiteral("COD_PRODUTO")),
               pg = r.indexOf(QStringLiteral("PAGINA_CATALOGO")), pr = r.indexOf(QStringLiteral("PRECO")),

@@ -20,6 +20,7 @@
 // UPDATEs; the save command's local part and the price refresh's round trips
 // (one SELECT per line against the "server", here the same embedded file);
 // N lines pasted at once against one transaction of N inserts and one header.
+#include "ConexaoQt.h"
 #include "base/Erro.h"
 #include "common/Banco.h"
 #include "common/FirebirdAmbiente.h"
@@ -174,7 +175,7 @@ qint64 criaPedido(const QString &codigo, int linhas)
 // returns the number of values read.
 int leTudo(const QString &sql, const QList<QPair<QString, QVariant>> &parametros)
 {
-    QSqlQuery q(QSqlDatabase::database(Banco::kConexaoLocal));
+    QSqlQuery q(conexaoQt(Banco::kConexaoLocal));
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw ErroSistema(q.lastError().text());

@@ -3,6 +3,7 @@
 // the test peers ($QUILLMAR_PEERS) into an embedded local file, next to a bare
 // copy (the same SELECT and one prepared INSERT per row in one transaction).
 // Prints wall times and the process's peak memory after each phase.
+#include "ConexaoQt.h"
 #include "base/Erro.h"
 #include "common/Banco.h"
 #include "common/FirebirdAmbiente.h"
@@ -93,8 +94,8 @@ int copiaSimples()
     QStringList meses;
     for (int m = 1; m <= 3; ++m)
         meses.append(QStringLiteral("PR_MES%1").arg(m, 2, 10, QLatin1Char('0')));
-    QSqlDatabase srv = QSqlDatabase::database(Banco::kConexaoServidor);
-    QSqlDatabase loc = QSqlDatabase::database(Banco::kConexaoLocal);
+    QSqlDatabase srv = conexaoQt(Banco::kConexaoServidor);
+    QSqlDatabase loc = conexaoQt(Banco::kConexaoLocal);
     QSqlQuery le(srv);
     le.setForwardOnly(true);
     // Columns 0-39 feed the INSERT in order; the rest is read as the
@@ -141,7 +142,7 @@ int copiaSimples()
                                 : (i == 33 || i == 36) ? QVariant(le.value(i).toString().toInt())
                                                        : le.value(i));
         if (!insere.exec())
-            throw ErroSistema(Banco::textoErro(insere.lastError()));
+            throw ErroSistema(textoErroQt(insere.lastError()));
         ++linhas;
     }
     loc.commit();

@@ -16,6 +16,9 @@
 
 namespace {
 
+// Characters ARQUIVOS_IMG.ARQUIVO holds.
+constexpr qsizetype kLarguraNomePacote = 30;
+
 const QString kDll = QStringLiteral("DelZip190.dll");
 
 // A package name is used as a file name in the photo folder, nothing more.
@@ -66,6 +69,10 @@ void AtualizaFotos::status(const QString &texto)
 
 bool AtualizaFotos::registrado(const QString &arquivo)
 {
+    // A name longer than the column was never recorded (the engine refuses
+    // to compare a longer value with it).
+    if (arquivo.size() > kLarguraNomePacote)
+        return false;
     Banco::Consulta q(Banco::kConexaoLocal);
     q.sql({QStringLiteral("SELECT ARQUIVO FROM ARQUIVOS_IMG"), QStringLiteral(" WHERE ARQUIVO = :Arquivo")});
     q.param(QStringLiteral("Arquivo"), arquivo);

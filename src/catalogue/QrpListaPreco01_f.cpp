@@ -11,7 +11,6 @@
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSqlRecord>
 
 namespace {
 
@@ -189,22 +188,22 @@ int TQrpListaPreco01::abre(const ConsultaProdutos &consulta)
     qr.abre();
     // The driver builds the field list again on every record() call:
     // positions are looked up once.
-    const QSqlRecord registro = qr.query().record();
-    auto posicao = [&](const char *nome) { return registro.indexOf(QString::fromLatin1(nome)); };
+    const QStringList registro = qr.nomesColunas();
+    auto posicao = [&](const char *nome) { return int(registro.indexOf(QString::fromLatin1(nome))); };
     const int codigo = posicao("COD_PRODUTO"), pagina = posicao("PAGINA_CATALOGO"), preco = posicao("PRECO"),
               promocao = posicao("PROMOCAO");
     const std::array<int, 5> desconto = {posicao("DESCONTO01"), posicao("DESCONTO02"), posicao("DESCONTO03"),
                                          posicao("DESCONTO04"), posicao("DESCONTO05")};
     QVector<LinhaListaPreco> linhas;
     for (; !qr.eof(); qr.proximo()) {
-        const QSqlQuery &q = qr.query();
+        const Banco::Consulta &q = qr;
         std::array<double, 5> d{};
         for (size_t i = 0; i < d.size(); ++i)
-            d[i] = Banco::comoNumero(q.value(desconto[i]));
+            d[i] = Banco::comoNumero(q.valor(desconto[i]));
         linhas.append(
-            {Banco::comoTexto(q.value(codigo)),
-             precoListaPreco(Banco::comoNumero(q.value(preco)), Banco::comoNumero(q.value(promocao)), d),
-             Banco::comoTexto(q.value(pagina))});
+            {Banco::comoTexto(q.valor(codigo)),
+             precoListaPreco(Banco::comoNumero(q.valor(preco)), Banco::comoNumero(q.valor(promocao)), d),
+             Banco::comoTexto(q.valor(pagina))});
     }
     qr.fecha();
     const int n = int(linhas.size());

@@ -3,77 +3,212 @@
 
 #include "base/Erro.h"
 
-#include <QHash>
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlRecord>
+
+#include <ibase.h>
 
 #include <cmath>
+#include <optional>
 
 namespace Banco {
 
-QSqlDatabase configuraConexao(const QString &nome, const QString &localizacao, const QString &usuario,
-                              const QString &senha)
+namespace {
+
+// One named connection: its attachment, the flow's transaction and the
+// long-lived read-only one. Never freed: statements keep a pointer to the
+// attachment object and may outlive a removeConexao().
+struct Ligacao {
+    bool configurada = false;
+    Fb::Acesso acesso;
+    Fb::Conexao conexao;
+    std::optional<Fb::Transacao> fluxo;
+    int segundosFluxo = 0;
+    std::optional<Fb::Transacao> leitura;
+
+    void encerraTransacoes() noexcept
+    {
+        fluxo.reset();
+        leitura.reset();
+    }
+    void fecha() noexcept
+    {
+        encerraTransacoes();
+        conexao.fecha();
+    }
+};
+
+QHash<QString, Ligacao *> &ligacoes()
 {
-    QSqlDatabase db = QSqlDatabase::contains(nome)
-                          ? QSqlDatabase::database(nome, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
-    if (!db.isValid())
-        throw ErroSistema(
-            QStringLiteral("O driver de banco de dados Firebird (QIBASE) não está disponível."));
-    if (db.isOpen())
-        db.close();
-    Transacao(nome).esquece();
-    // The whole "host:path" (or plain path) goes in the database name; the
-    // driver passes it to the client library as it is.
-    db.setHostName(QString());
-    db.setDatabaseName(localizacao);
-    db.setUserName(usuario);
-    db.setPassword(senha);
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    return db;
+    static QHash<QString, Ligacao *> todas;
+    return todas;
+}
+
+Ligacao &ligacao(const QString &nome)
+{
+    Ligacao *&l = ligacoes()[nome];
+    if (!l)
+        l = new Ligacao;
+    return *l;
+}
+
+Ligacao &configurada(const QString &nome)
+{
+    Ligacao &l = ligacao(nome);
+    if (!l.configurada)
+        throw ErroSistema(QStringLiteral("A conexão %1 não foi configurada.").arg(nome));
+    return l;
+}
+
+// A connection left closed (a server that did not answer) is opened on the
+// next statement, so it fails with the engine's own reason (refused, unknown
+// host, wrong password) instead of an empty one.
+Ligacao &aberta(const QString &nome)
+{
+    Ligacao &l = configurada(nome);
+    if (!l.conexao.aberta()) {
+        l.encerraTransacoes();
+        l.conexao.abre(l.acesso);
+    }
+    return l;
+}
+
+int g_esperaBloqueio = 120;
+
+// The wait for a locked row the user is told about, in seconds.
+int segundosBloqueio()
+{
+    const int limite = EsperaLimitada::segundos();
+    return limite > 0 ? qMin(limite, g_esperaBloqueio) : g_esperaBloqueio;
+}
+
+// The lock timeout given to the engine: its lock manager counts whole seconds
+// of the clock, so a timeout of n ends a wait after n - 1 to n seconds; one
+// more makes every wait last at least what the setting says.
+int bloqueioMotor(int segundos)
+{
+    return segundos + 1;
+}
+
+Fb::Transacao &leituraDe(Ligacao &l)
+{
+    if (!l.leitura || !l.leitura->ativa())
+        l.leitura.emplace(l.conexao, Fb::TipoTransacao::Leitura, 0);
+    return *l.leitura;
+}
+
+// Whether a statement changes anything: then outside a flow it runs in a
+// transaction of its own instead of the read-only one.
+bool escreve(Fb::Comando &comando)
+{
+    if (!comando.ehConsulta() || comando.tipo() == isc_info_sql_stmt_select_for_upd)
+        return true;
+    static const QRegularExpression gerador(
+        QStringLiteral("\\bGEN_ID\\s*\\(|\\bNEXT\\s+VALUE\\s+FOR\\b|\\bWITH\\s+LOCK\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return gerador.match(comando.sql()).hasMatch();
+}
+
+// The transaction a statement runs in: the flow's when one is active, the
+// read-only one for a read, else one of its own (in propria).
+Fb::Transacao &transacaoPara(Ligacao &l, Fb::Comando &comando, std::optional<Fb::Transacao> &propria)
+{
+    if (l.fluxo && l.fluxo->ativa())
+        return *l.fluxo;
+    // The engine takes the monitoring tables' snapshot once per transaction:
+    // a look at them gets a read-only transaction of its own, to see now.
+    if (comando.sql().contains(QLatin1String("MON$"), Qt::CaseInsensitive)) {
+        propria.emplace(l.conexao, Fb::TipoTransacao::Leitura, 0);
+        return *propria;
+    }
+    if (!escreve(comando))
+        return leituraDe(l);
+    propria.emplace(l.conexao, Fb::TipoTransacao::Fluxo, bloqueioMotor(segundosBloqueio()));
+    return *propria;
+}
+
+// A failed statement: a lock held past the timeout and a cancelled one say
+// so in the programs' words; a cancelled attachment is gone and is opened
+// again by the next statement.
+// Called from a catch block only.
+[[noreturn]] void lancaErro(Ligacao &l, const ErroSistema &erro, const VigiaComando &vigia, int segundos)
+{
+    if (vigia.disparou()) {
+        l.fecha();
+        throw ErroSistema(mensagemEspera(EsperaLimitada::segundos()));
+    }
+    if (const auto *fb = dynamic_cast<const Fb::Erro *>(&erro)) {
+        if (Fb::tempoBloqueioEsgotado(*fb))
+            throw ErroSistema(mensagemEspera(segundos));
+        // The attachment was lost (server gone, connection shut down).
+        if (fb->tem(isc_network_error) || fb->tem(isc_net_read_err) || fb->tem(isc_net_write_err) ||
+            fb->tem(isc_att_shutdown) || fb->tem(isc_shutdown) || fb->tem(isc_lost_db_connection))
+            l.fecha();
+    }
+    throw; // the engine's error as it came, codes included
+}
+
+} // namespace
+
+void configuraConexao(const QString &nome, const QString &localizacao, const QString &usuario,
+                      const QString &senha)
+{
+    Ligacao &l = ligacao(nome);
+    l.fecha();
+    l.configurada = true;
+    l.acesso.localizacao = localizacao;
+    l.acesso.usuario = usuario;
+    l.acesso.senha = senha;
 }
 
 void mudaLocalizacao(const QString &nome, const QString &localizacao)
 {
-    QSqlDatabase db = QSqlDatabase::database(nome, false);
-    if (db.isOpen())
-        db.close();
-    Transacao(nome).esquece();
-    db.setDatabaseName(localizacao);
+    Ligacao &l = configurada(nome);
+    l.fecha();
+    l.acesso.localizacao = localizacao;
 }
 
 void abre(const QString &nome)
 {
-    QSqlDatabase db = QSqlDatabase::database(nome, false);
-    if (db.isOpen())
-        return;
-    if (!db.open())
-        throw ErroSistema(textoErro(db.lastError()));
+    aberta(nome);
 }
 
 void removeConexao(const QString &nome)
 {
-    if (!QSqlDatabase::contains(nome))
+    if (!ligacoes().contains(nome))
         return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(nome, false);
-        if (db.isOpen())
-            db.close();
-    }
-    Transacao(nome).esquece();
-    QSqlDatabase::removeDatabase(nome);
+    Ligacao &l = ligacao(nome);
+    l.fecha();
+    l.configurada = false;
 }
 
-QString textoErro(const QSqlError &erro)
+bool conexaoAberta(const QString &nome)
 {
-    QString texto = erro.databaseText().trimmed();
-    const QString driver = erro.driverText().trimmed();
-    if (texto.isEmpty())
-        return driver;
-    if (!driver.isEmpty() && !texto.contains(driver))
-        texto = driver + QLatin1Char('\n') + texto;
-    return texto;
+    return ligacoes().contains(nome) && ligacao(nome).conexao.aberta();
+}
+
+QString localizacao(const QString &nome)
+{
+    return ligacoes().contains(nome) ? ligacao(nome).acesso.localizacao : QString();
+}
+
+Fb::Acesso acesso(const QString &nome)
+{
+    return configurada(nome).acesso;
+}
+
+Fb::Conexao &conexaoFb(const QString &nome)
+{
+    return aberta(nome).conexao;
+}
+
+void defineEsperaBloqueio(int segundos)
+{
+    g_esperaBloqueio = segundos;
+}
+
+int esperaBloqueio()
+{
+    return g_esperaBloqueio;
 }
 
 namespace {
@@ -144,48 +279,21 @@ QString comoTextoBlob(const QVariant &valor)
     return comoTexto(valor);
 }
 
-namespace {
-
-// The driver binds a statement to the transaction that was current when it
-// was prepared (the connection's own, or one of the statement's): a statement
-// is prepared again, as the connection is now, whenever a transaction started
-// or ended there since. True when it was.
-bool preparaNaTransacaoAtual(const QString &conexao, const QString &sql, QSqlQuery &query, bool &preparada,
-                             quint64 &geracao)
-{
-    // A connection left closed (a server that did not answer) is opened
-    // here, so the statement fails with the engine's own reason (refused,
-    // unknown host, wrong password) instead of an empty one.
-    if (!QSqlDatabase::database(conexao, false).isOpen()) {
-        abre(conexao);
-        preparada = false;
-    }
-    const quint64 atual = geracaoTransacao(conexao);
-    if (preparada && geracao == atual)
-        return false;
-    query = QSqlQuery(QSqlDatabase::database(conexao, false));
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw ErroSistema(textoErro(query.lastError()));
-    preparada = true;
-    geracao = atual;
-    return true;
-}
-
-} // namespace
-
 Consulta::Consulta(const QString &conexao)
     : m_conexao(conexao)
-    , m_query(QSqlDatabase::database(conexao, false))
 {
-    m_query.setForwardOnly(true);
+}
+
+Consulta::~Consulta()
+{
+    fecha();
 }
 
 void Consulta::sql(const QStringList &linhas)
 {
     fecha();
     m_linhas = linhas;
-    m_preparada = false;
+    m_comando.reset();
     m_params.clear();
 }
 
@@ -193,7 +301,7 @@ void Consulta::adicionaLinha(const QString &linha)
 {
     fecha();
     m_linhas.append(linha);
-    m_preparada = false;
+    m_comando.reset();
     m_params.clear();
 }
 
@@ -215,71 +323,77 @@ void Consulta::param(const QString &nome, const QVariant &valor)
 
 void Consulta::prepara()
 {
-    preparaNaTransacaoAtual(m_conexao, textoSql(), m_query, m_preparada, m_geracao);
+    Ligacao &l = aberta(m_conexao);
+    if (!m_comando)
+        m_comando = std::make_unique<Fb::Comando>(l.conexao, textoSql());
+    for (const auto &p : m_params)
+        m_comando->liga(p.first, p.second);
 }
 
-void Consulta::lancaErro() const
+void Consulta::roda(bool abreLinhas)
 {
-    throw ErroSistema(textoErro(m_query.lastError()));
+    fecha();
+    Ligacao &l = aberta(m_conexao);
+    const int segundos = transacaoAtiva(m_conexao) ? l.segundosFluxo : segundosBloqueio();
+    VigiaComando vigia(m_conexao);
+    try {
+        prepara();
+        Fb::Transacao &t = transacaoPara(l, *m_comando, m_propria);
+        if (abreLinhas) {
+            m_comando->abre(t);
+            m_ativa = true;
+            m_temLinha = m_comando->proxima();
+            m_leuAlguma = m_temLinha;
+            m_indices.clear();
+            const int n = m_comando->colunas();
+            for (int i = n - 1; i >= 0; --i) // the first of two equal names wins
+                m_indices.insert(m_comando->nomeColuna(i).toUpper(), i);
+            // A row of RETURNING is in hand: what wrote it is committed now; a
+            // cursor's own transaction ends when it is closed.
+            if (m_propria && !m_comando->ehConsulta()) {
+                m_propria->confirma();
+                m_propria.reset();
+            }
+        } else {
+            m_comando->executa(t);
+            m_linhasAfetadas = int(m_comando->linhasAfetadas());
+            m_comando->fecha();
+            if (m_propria) {
+                m_propria->confirma();
+                m_propria.reset();
+            }
+        }
+    } catch (const ErroSistema &e) {
+        m_ativa = false;
+        m_temLinha = false;
+        if (m_comando)
+            m_comando->fecha();
+        m_propria.reset();
+        lancaErro(l, e, vigia, segundos);
+    }
 }
 
 void Consulta::abre()
 {
-    fecha();
-    prepara();
-    for (const auto &p : m_params)
-        m_query.bindValue(QLatin1Char(':') + p.first, p.second);
-    VigiaComando vigia(m_conexao);
-    if (!m_query.exec()) {
-        // A failed statement may leave the prepared handle unusable.
-        m_preparada = false;
-        if (vigia.disparou())
-            throw ErroSistema(mensagemEspera(EsperaLimitada::segundos()));
-        lancaErro();
-    }
-    m_ativa = true;
-    m_indices.clear();
-    const QSqlRecord registro = m_query.record();
-    for (int i = registro.count() - 1; i >= 0; --i) // the first of two equal names wins
-        m_indices.insert(registro.fieldName(i).toUpper(), i);
-    m_temLinha = m_query.next();
-    m_leuAlguma = m_temLinha;
+    roda(true);
 }
 
 void Consulta::executa()
 {
-    fecha();
-    prepara();
-    for (const auto &p : m_params)
-        m_query.bindValue(QLatin1Char(':') + p.first, p.second);
-    VigiaComando vigia(m_conexao);
-    if (!m_query.exec()) {
-        m_preparada = false;
-        if (vigia.disparou())
-            throw ErroSistema(mensagemEspera(EsperaLimitada::segundos()));
-        lancaErro();
-    }
-    // The driver counts rows of DML only (it warns on SET GENERATOR and DDL).
-    static const QRegularExpression dml(
-        QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE|UPDATE OR INSERT)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    m_linhasAfetadas = dml.match(textoSql()).hasMatch() ? m_query.numRowsAffected() : -1;
-    m_ativa = true;
-    fecha();
+    roda(false);
 }
 
 void Consulta::fecha()
 {
-    if (m_ativa) {
-        m_query.finish();
-        // Outside a flow's transaction the driver keeps a statement that
-        // returned rows in a snapshot of its own until the statement is freed:
-        // freeing it commits (an INSERT ... RETURNING becomes visible) and the
-        // next run reads current data.
-        if (m_query.isSelect() && !transacaoAtiva(m_conexao)) {
-            m_query = QSqlQuery(QSqlDatabase::database(m_conexao, false));
-            m_preparada = false;
+    if (m_comando)
+        m_comando->fecha();
+    if (m_propria) {
+        try {
+            m_propria->confirma();
+        } catch (const ErroSistema &) {
+            // rolled back by confirma(); a read has nothing to lose
         }
+        m_propria.reset();
     }
     m_ativa = false;
     m_temLinha = false;
@@ -290,14 +404,14 @@ void Consulta::proximo()
 {
     if (eof())
         return;
-    m_temLinha = m_query.next();
+    m_temLinha = m_comando->proxima();
 }
 
 QVariant Consulta::campo(const QString &nome) const
 {
     if (eof())
         throw ErroSistema(QStringLiteral("Não há registro para ler o campo %1.").arg(nome));
-    return m_query.value(coluna(nome));
+    return m_comando->valor(coluna(nome));
 }
 
 int Consulta::coluna(const QString &nome) const
@@ -312,7 +426,24 @@ QVariant Consulta::valor(int coluna) const
 {
     if (eof())
         throw ErroSistema(QStringLiteral("Não há registro para ler o campo %1.").arg(coluna + 1));
-    return m_query.value(coluna);
+    return m_comando->valor(coluna);
+}
+
+QStringList Consulta::nomesColunas() const
+{
+    QStringList nomes;
+    if (!m_comando)
+        return nomes;
+    for (int i = 0; i < m_comando->colunas(); ++i)
+        nomes << m_comando->nomeColuna(i);
+    return nomes;
+}
+
+Fb::Comando &Consulta::comando() const
+{
+    if (!m_comando)
+        throw ErroSistema(QStringLiteral("A consulta não foi aberta."));
+    return *m_comando;
 }
 
 bool Consulta::campoNulo(const QString &nome) const
@@ -326,74 +457,57 @@ Comando::Comando(const QString &conexao, const QString &sql)
 {
 }
 
+Comando::~Comando() = default;
+
 void Comando::liga(int posicao, const QVariant &valor)
 {
-    if (posicao >= m_valores.size()) {
-        m_valores.resize(posicao + 1);
-        m_mudou.resize(posicao + 1, true);
-    }
-    QVariant &atual = m_valores[posicao];
-    // Same type and nullness first: QVariant compares 1.0 and "1" equal.
-    if (atual.metaType() == valor.metaType() && atual.isNull() == valor.isNull() && atual == valor)
+    if (m_comando) {
+        m_comando->liga(posicao, valor);
         return;
-    atual = valor;
-    m_mudou[posicao] = true;
-}
-
-void Comando::prepara()
-{
-    // A new statement has nothing bound yet.
-    if (preparaNaTransacaoAtual(m_conexao, m_sql, m_query, m_preparada, m_geracao))
-        m_mudou.fill(true);
+    }
+    if (posicao >= m_valores.size())
+        m_valores.resize(posicao + 1);
+    m_valores[posicao] = valor;
 }
 
 void Comando::executa()
 {
-    prepara();
-    for (int i = 0; i < m_valores.size(); ++i) {
-        if (m_mudou[i]) {
-            m_query.bindValue(i, m_valores.at(i));
-            m_mudou[i] = false;
+    Ligacao &l = aberta(m_conexao);
+    const int segundos = transacaoAtiva(m_conexao) ? l.segundosFluxo : segundosBloqueio();
+    std::optional<Fb::Transacao> propria;
+    VigiaComando vigia(m_conexao);
+    try {
+        if (!m_comando) {
+            m_comando = std::make_unique<Fb::Comando>(l.conexao, m_sql);
+            for (int i = 0; i < m_valores.size(); ++i)
+                m_comando->liga(i, m_valores.at(i));
+            m_valores.clear();
         }
-    }
-    if (!m_query.exec()) {
-        m_preparada = false;
-        throw ErroSistema(textoErro(m_query.lastError()));
+        Fb::Transacao &t = transacaoPara(l, *m_comando, propria);
+        m_comando->executa(t);
+        m_linhasAfetadas = int(m_comando->linhasAfetadas());
+        m_comando->fecha();
+        if (propria)
+            propria->confirma();
+    } catch (const ErroSistema &e) {
+        if (m_comando)
+            m_comando->fecha();
+        propria.reset();
+        lancaErro(l, e, vigia, segundos);
     }
 }
 
 int Comando::linhasAfetadas()
 {
-    return m_query.numRowsAffected();
+    return m_linhasAfetadas;
 }
-
-namespace {
-struct EstadoTransacao {
-    bool ativa = false;
-    quint64 geracao = 0;
-};
-
-EstadoTransacao &estado(const QString &conexao)
-{
-    static QHash<QString, EstadoTransacao> estados;
-    return estados[conexao];
-}
-
-void muda(const QString &conexao, bool ativa)
-{
-    EstadoTransacao &e = estado(conexao);
-    e.ativa = ativa;
-    ++e.geracao;
-}
-} // namespace
 
 bool transacaoAtiva(const QString &conexao)
 {
-    return estado(conexao).ativa;
-}
-quint64 geracaoTransacao(const QString &conexao)
-{
-    return estado(conexao).geracao;
+    if (!ligacoes().contains(conexao))
+        return false;
+    const Ligacao &l = ligacao(conexao);
+    return l.fluxo && l.fluxo->ativa();
 }
 
 bool Transacao::ativa() const
@@ -403,29 +517,40 @@ bool Transacao::ativa() const
 
 void Transacao::esquece()
 {
-    muda(m_conexao, false);
+    if (ligacoes().contains(m_conexao))
+        ligacao(m_conexao).fluxo.reset();
 }
 
 void Transacao::inicia()
 {
     if (ativa())
         return;
-    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
-    if (!db.transaction())
-        throw ErroSistema(textoErro(db.lastError()));
-    muda(m_conexao, true);
+    Ligacao &l = aberta(m_conexao);
+    l.segundosFluxo = segundosBloqueio();
+    try {
+        l.fluxo.emplace(l.conexao, Fb::TipoTransacao::Fluxo, bloqueioMotor(l.segundosFluxo));
+    } catch (const Fb::Erro &e) {
+        l.fluxo.reset();
+        if (e.tem(isc_network_error) || e.tem(isc_net_read_err) || e.tem(isc_net_write_err) ||
+            e.tem(isc_att_shutdown) || e.tem(isc_lost_db_connection))
+            l.fecha();
+        throw;
+    }
 }
 
 void Transacao::confirma()
 {
     if (!ativa())
         return;
-    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
-    muda(m_conexao, false);
-    if (!db.commit()) {
-        const QString texto = textoErro(db.lastError());
-        db.rollback();
-        throw ErroSistema(texto);
+    Ligacao &l = ligacao(m_conexao);
+    Fb::Transacao t = std::move(*l.fluxo);
+    l.fluxo.reset();
+    VigiaComando vigia(m_conexao);
+    try {
+        // A commit that fails rolls back: no transaction is left behind.
+        t.confirma();
+    } catch (const ErroSistema &e) {
+        lancaErro(l, e, vigia, l.segundosFluxo);
     }
 }
 
@@ -433,15 +558,13 @@ void Transacao::desfaz()
 {
     if (!ativa())
         return;
-    muda(m_conexao, false);
-    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
-    db.rollback();
+    ligacao(m_conexao).fluxo.reset();
 }
 
-TransacaoSeNenhuma::TransacaoSeNenhuma(const QString &conexao)
+TransacaoSeNenhuma::TransacaoSeNenhuma(const QString &conexao, Intencao intencao)
     : m_transacao(conexao)
 {
-    if (m_transacao.ativa())
+    if (m_transacao.ativa() || intencao == Intencao::Leitura)
         return;
     m_transacao.inicia();
     m_propria = true;

@@ -1,36 +1,53 @@
 #pragma once
 
+#include "platform/firebird/Comando.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
-class QSqlError;
+#include <memory>
 
-// Database helpers shared by every flow: opening a Firebird connection, a work
-// query whose statement is written as lines, and a transaction that knows
-// whether it is active. Every value is bound with its own type; a date passed as
-// text would be stored by the driver as 17 Nov 1858 without any error.
+// Database helpers shared by every flow: the programs' Firebird connections
+// by name, a work query whose statement is written as lines, and a transaction
+// that knows whether it is active. Every value is bound with its own type; a
+// date passed as text is refused instead of being stored as another date.
+//
+// Each connection holds one attachment and, beside the flows' transaction,
+// one long-lived read-only read-committed transaction: a statement that only
+// reads runs there when no flow is active, so reads move no transaction
+// number and write nothing to the file. A statement that writes outside a
+// flow runs in a transaction of its own, committed at once.
 namespace Banco {
 
 inline const QString kConexaoLocal = QStringLiteral("dbQuillmar");
 inline const QString kConexaoServidor = QStringLiteral("dbServer");
 
-// Registers (or re-points) a Firebird connection. A location "host:path" goes to
-// a server; a plain path opens the file embedded. The connection is not opened.
-QSqlDatabase configuraConexao(const QString &nome, const QString &localizacao, const QString &usuario,
-                              const QString &senha);
+// Registers (or re-points) a connection. A location "host:path" goes to a
+// server; a plain path opens the file embedded. The connection is not opened.
+void configuraConexao(const QString &nome, const QString &localizacao, const QString &usuario,
+                      const QString &senha);
 // Re-points an existing connection at another location, closing it first.
 void mudaLocalizacao(const QString &nome, const QString &localizacao);
-// Opens the connection; throws ErroSistema with the driver's text on failure.
+// Opens the connection; throws ErroSistema with the engine's text on failure.
 void abre(const QString &nome);
+// Closes the connection (its transactions rolled back) and forgets it.
 void removeConexao(const QString &nome);
+bool conexaoAberta(const QString &nome);
+QString localizacao(const QString &nome);
+// Where and as whom the connection attaches (for a connection of one's own
+// to the same database, e.g. a reading thread).
+Fb::Acesso acesso(const QString &nome);
+// The connection's attachment (opened when closed).
+Fb::Conexao &conexaoFb(const QString &nome);
 
-// The driver's own text for an error, shown to the user as it stands.
-QString textoErro(const QSqlError &erro);
+// How long a flow waits for a row another connection holds, in seconds
+// (setting [Banco] EsperaBloqueio). A bound of EsperaLimitada in force and
+// shorter wins.
+void defineEsperaBloqueio(int segundos);
+int esperaBloqueio();
 
 // Typed reading of a value that may be NULL or empty: NULL and empty count as 0,
 // a NULL date as the oldest possible date.
@@ -47,11 +64,12 @@ QString comoTextoBlob(const QVariant &valor);
 QDateTime dataHoraMinima();
 
 // A work query: its statement is a list of lines, its values bound parameters.
-// Errors throw ErroSistema with the driver's text. After abre() the query stands
+// Errors throw ErroSistema with the engine's text. After abre() the query stands
 // on its first row; eof() says when the rows are over.
 class Consulta {
 public:
     explicit Consulta(const QString &conexao);
+    ~Consulta();
     Consulta(const Consulta &) = delete;
     Consulta &operator=(const Consulta &) = delete;
 
@@ -93,61 +111,57 @@ public:
     // the current row.
     int coluna(const QString &nome) const;
     QVariant valor(int coluna) const;
-
-    QSqlQuery &query() { return m_query; }
+    // The columns of the open result, in order, as the engine names them.
+    QStringList nomesColunas() const;
+    // The statement under this query (typed reads of the current row).
+    Fb::Comando &comando() const;
 
 private:
     void prepara();
-    void lancaErro() const;
+    void roda(bool abreLinhas);
 
     QString m_conexao;
     QStringList m_linhas;
     QList<QPair<QString, QVariant>> m_params;
-    QSqlQuery m_query;
-    bool m_preparada = false;
-    quint64 m_geracao = 0;
+    std::unique_ptr<Fb::Comando> m_comando;
+    // A statement that wrote outside a flow, committed once its row was read.
+    std::optional<Fb::Transacao> m_propria;
     int m_linhasAfetadas = -1;
     bool m_ativa = false;
     bool m_temLinha = false;
     bool m_leuAlguma = false;
-    // Field positions of the open result: the driver's record() asks the
-    // system tables again on every call.
     QHash<QString, int> m_indices;
 };
 
 // A statement with positional parameters ("?"), for the loops that copy a
-// catalogue: nothing is looked up by name per row. Like Consulta it follows
-// the transactions of its connection; errors throw ErroSistema.
+// catalogue: nothing is looked up by name per row. Like Consulta it runs in
+// the flow's transaction when one is active; errors throw ErroSistema.
 class Comando {
 public:
     Comando(const QString &conexao, const QString &sql);
+    ~Comando();
     Comando(const Comando &) = delete;
     Comando &operator=(const Comando &) = delete;
 
     // Value of the parameter at posicao (0 for the first "?"). Values stay
-    // bound until replaced; one equal to the bound one is not bound again
-    // (a copy repeats most values from row to row).
+    // bound until replaced.
     void liga(int posicao, const QVariant &valor);
     void executa();
     // Rows changed by the last executa() (INSERT, UPDATE or DELETE).
     int linhasAfetadas();
 
 private:
-    void prepara();
-
     QString m_conexao;
     QString m_sql;
+    std::unique_ptr<Fb::Comando> m_comando;
     QVariantList m_valores;
-    QList<bool> m_mudou;
-    QSqlQuery m_query;
-    bool m_preparada = false;
-    quint64 m_geracao = 0;
+    int m_linhasAfetadas = -1;
 };
 
-// One transaction per connection. QSqlDatabase cannot tell whether one is
-// running, so the state is kept here, per connection name: every Transacao of
-// the same connection sees the same state, and inicia() starts one only when
-// none is active.
+// The flow transaction of a connection: read committed, record versions,
+// waiting on a locked row up to esperaBloqueio(). One per connection: every
+// Transacao of the same connection sees the same state, and inicia() starts
+// one only when none is active.
 class Transacao {
 public:
     explicit Transacao(const QString &conexao)
@@ -156,7 +170,7 @@ public:
     }
 
     bool ativa() const;
-    void inicia();   // throws ErroSistema when the driver refuses
+    void inicia();   // throws ErroSistema when the engine refuses
     void confirma(); // commits when active; throws on failure (then no longer active)
     void desfaz();   // rolls back when active; never throws
 
@@ -167,13 +181,19 @@ private:
     QString m_conexao;
 };
 
+// What work inside TransacaoSeNenhuma does when no flow is active: writes
+// get a flow transaction of their own; reads run in the connection's
+// read-only transaction and start nothing.
+enum class Intencao { Escrita, Leitura };
+
 // Work that runs in the caller's transaction when one is active on the
 // connection, else in one of its own: confirma() commits only an own one, and
 // an own one not committed is rolled back when this ends (an exception, or
 // reads that wrote nothing). The caller's transaction is left to the caller.
 class TransacaoSeNenhuma {
 public:
-    explicit TransacaoSeNenhuma(const QString &conexao); // throws when the driver refuses
+    explicit TransacaoSeNenhuma(const QString &conexao,
+                                Intencao intencao = Intencao::Escrita); // throws when the engine refuses
     ~TransacaoSeNenhuma();
     TransacaoSeNenhuma(const TransacaoSeNenhuma &) = delete;
     TransacaoSeNenhuma &operator=(const TransacaoSeNenhuma &) = delete;
@@ -186,12 +206,8 @@ private:
     bool m_propria = false;
 };
 
-// Whether a transaction is active on the connection, and a counter that moves
-// whenever one starts or ends. The driver ties a prepared statement to the
-// transaction it was prepared in, so a work query prepares again when the
-// counter moved.
+// Whether a flow transaction is active on the connection.
 bool transacaoAtiva(const QString &conexao);
-quint64 geracaoTransacao(const QString &conexao);
 
 // A flow that wrote to both databases: local first, then the server. If the
 // local commit fails, both are rolled back.

@@ -92,6 +92,14 @@ Configuracao Configuracao::carrega(const QString &arquivo)
     c.chavePublicaPacote = ini.value("Pacote/ChavePublica").toString().trimmed();
     c.arquivoCaSmtp = resolveCaminho(base, ini.value("Smtp/ArquivoCA").toString().trimmed());
     c.emailContatoPdf = ini.value("Pdf/EmailContato").toString().trimmed();
+    if (const QString espera = ini.value("Banco/EsperaBloqueio").toString().trimmed(); !espera.isEmpty()) {
+        bool ok = false;
+        c.esperaBloqueio = espera.toInt(&ok);
+        if (!ok || c.esperaBloqueio < 1 || c.esperaBloqueio > 3600)
+            throw ErroSistema(
+                QStringLiteral("Valor inválido para [Banco] EsperaBloqueio em %1: %2 (segundos, de 1 a 3600)")
+                    .arg(arquivo, espera));
+    }
     if (const QString porta = ini.value("Smtp/Porta").toString().trimmed(); !porta.isEmpty()) {
         bool ok = false;
         c.portaSmtp = porta.toInt(&ok);

@@ -30,6 +30,9 @@ struct Configuracao {
     QString arquivoCaSmtp;       // [Smtp] ArquivoCA, empty = the system's trusted certificates
     int portaSmtp = 587;         // [Smtp] Porta: the submission port unless an installation says otherwise
     QString emailContatoPdf;     // [Pdf] EmailContato
+    // [Banco] EsperaBloqueio: seconds a flow waits for a row another
+    // connection holds before it gives up with a message.
+    int esperaBloqueio = 120;
 
     // Reads the file; throws ErroSistema naming the file when it is missing,
     // unreadable or lacks a required key. Relative paths in the file are taken

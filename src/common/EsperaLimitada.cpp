@@ -1,10 +1,6 @@
 #include "common/EsperaLimitada.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
-
-#include <ibase.h>
+#include "common/Banco.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -23,7 +19,7 @@ struct Vigilante {
     std::mutex trava;
     std::condition_variable mudou;
     std::optional<Relogio::time_point> prazo;
-    isc_db_handle conexao = 0;
+    Fb::Conexao *conexao = nullptr;
     bool disparou = false;
     bool fim = false;
     std::chrono::seconds limite{0};
@@ -38,8 +34,8 @@ struct Vigilante {
                 continue;
             }
             if (mudou.wait_until(l, *prazo) == std::cv_status::timeout && prazo && Relogio::now() >= *prazo) {
-                ISC_STATUS_ARRAY status;
-                fb_cancel_operation(status, &conexao, fb_cancel_raise);
+                if (conexao)
+                    conexao->cancela();
                 disparou = true;
                 prazo.reset();
             }
@@ -49,16 +45,9 @@ struct Vigilante {
 
 Vigilante *g_vigilante = nullptr;
 
-std::optional<isc_db_handle> identificador(const QString &conexao)
-{
-    QSqlDatabase db = QSqlDatabase::database(conexao, false);
-    if (!db.isValid() || !db.isOpen() || !db.driver())
-        return std::nullopt;
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || !h.canConvert<isc_db_handle>())
-        return std::nullopt;
-    return h.value<isc_db_handle>();
-}
+// A lock wait ends by the lock timeout (never longer than the bound): the
+// watchdog gives it this much more before it gives the attachment up.
+constexpr std::chrono::seconds kFolga{3};
 
 } // namespace
 
@@ -95,14 +84,14 @@ VigiaComando::VigiaComando(const QString &conexao)
 {
     if (!g_vigilante)
         return;
-    const std::optional<isc_db_handle> h = identificador(conexao);
-    if (!h)
+    if (!conexaoAberta(conexao))
         return;
+    Fb::Conexao *c = &conexaoFb(conexao);
     {
         std::lock_guard<std::mutex> l(g_vigilante->trava);
-        g_vigilante->conexao = *h;
+        g_vigilante->conexao = c;
         g_vigilante->disparou = false;
-        g_vigilante->prazo = Relogio::now() + g_vigilante->limite;
+        g_vigilante->prazo = Relogio::now() + g_vigilante->limite + kFolga;
     }
     g_vigilante->mudou.notify_all();
     m_armado = true;
@@ -114,6 +103,7 @@ VigiaComando::~VigiaComando()
         return;
     std::lock_guard<std::mutex> l(g_vigilante->trava);
     g_vigilante->prazo.reset();
+    g_vigilante->conexao = nullptr;
 }
 
 bool VigiaComando::disparou() const

@@ -4,13 +4,14 @@
 
 namespace Banco {
 
-// Bounds how long one statement may run while a flow holds it: a row locked
-// by another connection or a server that stopped answering would otherwise
-// hold the flow for as long as the other side likes. The engine's own cancel
-// request (sent from a watchdog thread, the statement's thread being blocked)
-// ends the statement, which then fails with kMensagemEspera. The driver starts
-// every transaction with an endless lock wait and offers no other way to bound
-// it.
+// Bounds how long one statement may run while a flow holds it, for what a
+// lock timeout cannot bound: a server that stops answering in the middle of a
+// statement. A watchdog thread then ends the statement with the engine's own
+// cancel request (fb_cancel_abort: the only one that also wakes a client
+// waiting on a peer that went silent), the attachment is given up and the
+// statement fails with mensagemEspera(). A row held by another connection is
+// bounded by the flow's lock timeout instead, which ends first and leaves the
+// connection usable.
 class EsperaLimitada {
 public:
     explicit EsperaLimitada(int segundos);
@@ -27,7 +28,8 @@ private:
 };
 
 // Arms the watchdog for one statement on the connection while it lives
-// (nothing when no bound is in force); disparou() says whether it cancelled.
+// (nothing when no bound is in force or the connection is closed);
+// disparou() says whether it cancelled.
 class VigiaComando {
 public:
     explicit VigiaComando(const QString &conexao);

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSqlDatabase>
 
 #include <algorithm>
 #include <cmath>
@@ -312,7 +311,7 @@ void VerificaServidor()
     auto &qr = *g.qrServidor;
     qr.sql({QStringLiteral("SELECT CT_EMPRESA"), QStringLiteral("  FROM CONTROLE")});
     try {
-        if (QSqlDatabase::database(Banco::kConexaoServidor, false).databaseName() != g.xDatabaseServidor) {
+        if (Banco::localizacao(Banco::kConexaoServidor) != g.xDatabaseServidor) {
             g.xTransacaoServidor->esquece();
             Banco::mudaLocalizacao(Banco::kConexaoServidor, g.xDatabaseServidor);
         }

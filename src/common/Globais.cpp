@@ -62,6 +62,7 @@ void Globais::aplicaConfiguracao(const Configuracao &config, const QString &past
 void Globais::criaConexoes()
 {
     encerraConexoes();
+    Banco::defineEsperaBloqueio(configuracao.esperaBloqueio);
     Banco::configuraConexao(Banco::kConexaoLocal, xDatabaseLocal, configuracao.localUsuario, xSenhaUsuario);
     Banco::configuraConexao(Banco::kConexaoServidor, xDatabaseServidor, configuracao.servidorUsuario,
                             xSenhaServidor);

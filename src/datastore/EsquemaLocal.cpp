@@ -92,7 +92,7 @@ private:
         if (!coluna.isEmpty())
             m_qr.param(QStringLiteral("Coluna"), coluna);
         m_qr.abre();
-        const QVariant v = m_qr.eof() ? QVariant() : m_qr.query().value(0);
+        const QVariant v = m_qr.eof() ? QVariant() : m_qr.valor(0);
         m_qr.fecha();
         return v;
     }

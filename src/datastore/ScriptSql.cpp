@@ -4,9 +4,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include "common/Banco.h"
 
@@ -52,7 +49,6 @@ QStringList divide(const QString &script)
 
 void executa(const QString &conexao, const QString &script)
 {
-    QSqlDatabase db = QSqlDatabase::database(conexao, false);
     Banco::Transacao transacao(conexao);
     transacao.inicia();
     for (const QString &comando : divide(script)) {
@@ -61,12 +57,14 @@ void executa(const QString &conexao, const QString &script)
             transacao.inicia();
             continue;
         }
-        QSqlQuery query(db);
-        if (!query.exec(comando)) {
-            const QString texto = Banco::textoErro(query.lastError());
-            query.clear();
+        try {
+            Banco::Consulta query(conexao);
+            query.sql({comando});
+            query.executa();
+        } catch (const ErroSistema &e) {
             transacao.desfaz();
-            throw ErroSistema(QStringLiteral("Falha no comando:\n%1\n%2").arg(comando.left(300), texto));
+            throw ErroSistema(
+                QStringLiteral("Falha no comando:\n%1\n%2").arg(comando.left(300), e.mensagem()));
         }
     }
     transacao.confirma();

@@ -8,9 +8,6 @@
 #include <QDateTime>
 #include <QFont>
 #include <QLocale>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
 #include <numeric>
@@ -42,10 +39,10 @@ bool semValor(const QVariant &v)
 
 } // namespace
 
-CamposLista::CamposLista(const QSqlRecord &registro, const QStringList &calculados)
+CamposLista::CamposLista(const QStringList &lidos, const QStringList &calculados)
 {
-    for (int i = 0; i < registro.count(); ++i)
-        m_nomes.append(registro.fieldName(i).toUpper());
+    for (const QString &c : lidos)
+        m_nomes.append(c.toUpper());
     for (const QString &c : calculados)
         m_nomes.append(c.toUpper());
 }
@@ -86,17 +83,16 @@ void ModeloLista::carrega(const QString &conexao, const ConsultaLista &consulta)
     m_colunaIniciais = -1;
     m_iniciais.clear();
     try {
-        QSqlQuery q(QSqlDatabase::database(conexao, false));
-        q.setForwardOnly(true);
-        if (!q.prepare(consulta.texto()))
-            throw ErroSistema(Banco::textoErro(q.lastError()));
+        // A list only reads: it runs in the connection's read-only
+        // transaction unless a flow is active.
+        Banco::Consulta q(conexao);
+        q.sql({consulta.texto()});
         for (const auto &p : consulta.parametros)
-            q.bindValue(QLatin1Char(':') + p.first, p.second);
-        if (!q.exec())
-            throw ErroSistema(Banco::textoErro(q.lastError()));
-        const QSqlRecord registro = q.record();
-        const int lidos = registro.count();
-        m_campos = CamposLista(registro, camposCalculados());
+            q.param(p.first, p.second);
+        q.abre();
+        const QStringList nomes = q.nomesColunas();
+        const int lidos = int(nomes.size());
+        m_campos = CamposLista(nomes, camposCalculados());
         QList<int> campoDaColuna;
         for (const ColunaLista &c : m_colunas)
             campoDaColuna.append(m_campos.indice(c.campo));
@@ -107,12 +103,12 @@ void ModeloLista::carrega(const QString &conexao, const ConsultaLista &consulta)
         const FormatoColuna formatoProcura =
             notaIniciais ? m_colunas.at(m_colunaProcura).formato : FormatoColuna::Texto;
         const size_t n = static_cast<size_t>(m_campos.quantidade());
-        while (q.next()) {
+        for (; !q.eof(); q.proximo()) {
             if (m_guardadas % kLinhasBloco == 0)
                 m_blocos.push_back(std::make_unique<QVariant[]>(kLinhasBloco * n));
             QVariant *linha = guardada(m_guardadas++);
             for (int i = 0; i < lidos; ++i)
-                linha[i] = q.value(i);
+                linha[i] = q.valor(i);
             calcula(linha);
             if (notaIniciais)
                 m_iniciais.push_back(inicial(textoCelula(linha[campoProcura], formatoProcura)));

@@ -40,8 +40,6 @@
 #include <optional>
 #include <vector>
 
-class QSqlRecord;
-
 // How a column's value is shown (numbers in Brazilian Portuguese).
 enum class FormatoColuna {
     Texto,
@@ -64,12 +62,12 @@ struct ColunaLista {
 };
 
 // The field positions of the rows of one load: the statement's fields in
-// record order, then the calculated ones. A name that is not there throws,
+// their order, then the calculated ones. A name that is not there throws,
 // so a typo fails at the first load instead of showing an empty column.
 class CamposLista {
 public:
     CamposLista() = default;
-    CamposLista(const QSqlRecord &registro, const QStringList &calculados);
+    CamposLista(const QStringList &lidos, const QStringList &calculados);
     int indice(const char *nome) const;
     int indice(const QString &nome) const;
     int quantidade() const { return static_cast<int>(m_nomes.size()); }

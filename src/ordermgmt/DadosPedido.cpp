@@ -3,8 +3,6 @@
 #include "common/Banco.h"
 #include "platform/report/MolduraRelatorio.h"
 
-#include <QSqlRecord>
-
 #include <cmath>
 
 namespace DadosPedidos {
@@ -149,20 +147,18 @@ std::optional<DadosPedido> le(int pedido)
     qr.sql(sqlItens());
     qr.param(QStringLiteral("Pedido"), qint64(pedido));
     qr.abre();
-    // The driver builds the field list again on every record() call (300 items
-    // took seconds read field by field): positions are looked up once.
-    const QSqlRecord campos = qr.query().record();
-    const int produto = campos.indexOf(QStringLiteral("PRODUTOGRID"));
-    const int preco = campos.indexOf(QStringLiteral("PRECO_LIQUIDO"));
-    const int qtde = campos.indexOf(QStringLiteral("QTDE"));
-    const int peso = campos.indexOf(QStringLiteral("PESO"));
+    // Positions are looked up once (300 items read field by field by name
+    // cost more than the reading).
+    const int produto = qr.coluna(QStringLiteral("PRODUTOGRID"));
+    const int preco = qr.coluna(QStringLiteral("PRECO_LIQUIDO"));
+    const int qtde = qr.coluna(QStringLiteral("QTDE"));
+    const int peso = qr.coluna(QStringLiteral("PESO"));
     for (; !qr.eof(); qr.proximo()) {
-        const QSqlQuery &q = qr.query();
         ItemPedido item;
-        item.produto = Banco::comoTexto(q.value(produto));
-        item.preco = Banco::comoNumero(q.value(preco));
-        item.qtde = Banco::comoNumero(q.value(qtde));
-        item.peso = Banco::comoNumero(q.value(peso));
+        item.produto = Banco::comoTexto(qr.valor(produto));
+        item.preco = Banco::comoNumero(qr.valor(preco));
+        item.qtde = Banco::comoNumero(qr.valor(qtde));
+        item.peso = Banco::comoNumero(qr.valor(peso));
         dados.itens.append(item);
     }
     qr.fecha();

@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QSqlDatabase>
 #include <QThread>
 #include <QUuid>
 
@@ -143,14 +142,10 @@ class ConexaoRegistro {
 public:
     ConexaoRegistro()
     {
-        const QString arquivo = QSqlDatabase::database(Banco::kConexaoLocal, false).databaseName();
-        if (!QSqlDatabase::contains(kNome))
-            QSqlDatabase::cloneDatabase(Banco::kConexaoLocal, kNome);
-        QSqlDatabase db = QSqlDatabase::database(kNome, false);
-        if (db.databaseName() != arquivo)
-            Banco::mudaLocalizacao(kNome, arquivo);
-        if (!db.isOpen())
-            Banco::abre(kNome);
+        const Fb::Acesso local = Banco::acesso(Banco::kConexaoLocal);
+        if (Banco::localizacao(kNome) != local.localizacao)
+            Banco::configuraConexao(kNome, local.localizacao, local.usuario, local.senha);
+        Banco::abre(kNome);
     }
     const QString &nome() const { return kNome; }
 
@@ -254,41 +249,13 @@ void marcaEnviado(qint64 pedido, const QDateTime &enviado)
     apagaRegistro(Banco::kConexaoLocal, pedido);
 }
 
-// After a failed commit the driver forgets the transaction while the engine
-// keeps it open, holding the rows it wrote (the document's row, the
-// customer's generator row), and a detach with it open is refused. So the
-// attachment is ended from a second one, which rolls the transaction back,
-// and the connection opened anew. Never throws: a connection that does not
-// come back is opened again by the next statement, which then says why.
+// A commit that failed was rolled back by the data layer, which leaves no
+// transaction of it open; what is left here is to make sure none is active.
 void descartaTransacao(const QString &conexao)
 {
-    const QString auxiliar =
-        conexao + QStringLiteral("-descarte-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    try {
-        Consulta qr(conexao);
-        qr.sql({QStringLiteral("SELECT CURRENT_CONNECTION as Anexo FROM RDB$DATABASE")});
-        qr.abre();
-        const qint64 anexo = qr.inteiroLongo(QStringLiteral("Anexo"));
-        qr.fecha();
-        QSqlDatabase::cloneDatabase(conexao, auxiliar);
-        Banco::abre(auxiliar);
-        Consulta fim(auxiliar);
-        fim.sql({QStringLiteral("DELETE FROM MON$ATTACHMENTS"),
-                 QStringLiteral(" WHERE MON$ATTACHMENT_ID = :Anexo")});
-        fim.param(QStringLiteral("Anexo"), anexo);
-        fim.executa();
-    } catch (const ErroSistema &) {
-    }
-    QSqlDatabase::database(auxiliar, false).close();
-    Banco::removeConexao(auxiliar);
-    Banco::mudaLocalizacao(conexao, QSqlDatabase::database(conexao, false).databaseName());
-    try {
-        Banco::abre(conexao);
-    } catch (const ErroSistema &) {
-    }
+    Banco::Transacao(conexao).desfaz();
 }
 
-// The local half as a fresh transaction of its own.
 void marcaEnviadoNovaTransacao(qint64 pedido, const QDateTime &enviado)
 {
     Banco::Transacao &local = *Globais::instancia().xTransacaoLocal;

@@ -935,16 +935,15 @@ void TIncAltPedVendas::abrePedido()
     abertura.campo = kCampo;
     abertura.campoId = kCampoId;
     std::optional<QVariantMap> linha;
-    // The reads of a changed order in one transaction: header, payment row
-    // and items come from the same moment whatever another copy of the
-    // program saves meanwhile, and the local file ends one transaction instead
-    // of one per statement. They write nothing: an own one is rolled back.
+    // The reads of a changed order write nothing: outside a flow they run in
+    // the connection's read-only transaction, which moves no transaction
+    // number of the local file.
     std::optional<Banco::TransacaoSeNenhuma> leitura;
     if (auto *lista = tela<ListaPedidos>()) {
         abertura = lista->abertura();
         if (abertura.incAlt == QLatin1String("Alt")) {
             try {
-                leitura.emplace(Banco::kConexaoLocal);
+                leitura.emplace(Banco::kConexaoLocal, Banco::Intencao::Leitura);
             } catch (const ErroSistema &) {
                 // each statement then runs on its own
             }
@@ -2743,7 +2742,7 @@ void TIncAltPedVendas::encerraNoFimDoPrograma()
     // Nothing can be refused or asked any more: what was typed is stored.
     m_encerrando = true;
     try {
-        if (QSqlDatabase::database(Banco::kConexaoLocal, false).isOpen())
+        if (Banco::conexaoAberta(Banco::kConexaoLocal))
             executaFechamento();
     } catch (...) {
         // the next numbering removes a row left behind

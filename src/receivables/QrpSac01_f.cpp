@@ -6,7 +6,6 @@
 #include "common/MolduraGlobais.h"
 
 #include <QPrintPreviewDialog>
-#include <QSqlRecord>
 
 namespace {
 
@@ -142,8 +141,8 @@ int TQrpSac01::abre(int codigoCliente)
     m_itens = FonteTabela(m_itens.campos());
     // The driver builds the field list again on every record() call (300 items
     // took seconds read field by field): positions are looked up once.
-    const QSqlRecord registro = qr.query().record();
-    auto posicao = [&](const QString &nome) { return registro.indexOf(nome); };
+    const QStringList registro = qr.nomesColunas();
+    auto posicao = [&](const QString &nome) { return int(registro.indexOf(nome)); };
     const int numSac = posicao(kNumSac), dataSac = posicao(kData), finData = posicao(kFinData),
               statusSac = posicao(kStatusSac), codPro = posicao(QStringLiteral("PR_CODPRO")),
               descri = posicao(QStringLiteral("PR_DESCRI")), numPed = posicao(QStringLiteral("IS_NUMPED")),
@@ -151,16 +150,16 @@ int TQrpSac01::abre(int codigoCliente)
               ocorrencia = posicao(kOcorrencia), solucao = posicao(kSolucao), status = posicao(kStatus);
     int n = 0;
     for (; !qr.eof(); qr.proximo(), ++n) {
-        const QSqlQuery &q = qr.query();
-        const QVariant num = q.value(numPed);
-        const QVariant des = q.value(desPed);
+        const Banco::Consulta &q = qr;
+        const QVariant num = q.valor(numPed);
+        const QVariant des = q.valor(desPed);
         const QString pedido =
             num.isNull() && des.isNull() ? QString() : numero(num) + QLatin1Char('/') + numero(des);
         m_itens.adiciona(
-            {q.value(numSac), q.value(dataSac), q.value(finData), Banco::comoTexto(q.value(statusSac)),
-             Banco::comoTexto(q.value(codPro)) + QStringLiteral(" - ") + Banco::comoTexto(q.value(descri)),
-             pedido, q.value(qtde), Banco::comoTexto(q.value(ocorrencia)), Banco::comoTexto(q.value(solucao)),
-             Banco::comoTexto(q.value(status))});
+            {q.valor(numSac), q.valor(dataSac), q.valor(finData), Banco::comoTexto(q.valor(statusSac)),
+             Banco::comoTexto(q.valor(codPro)) + QStringLiteral(" - ") + Banco::comoTexto(q.valor(descri)),
+             pedido, q.valor(qtde), Banco::comoTexto(q.valor(ocorrencia)), Banco::comoTexto(q.valor(solucao)),
+             Banco::comoTexto(q.valor(status))});
     }
     qr.fecha();
     return n;

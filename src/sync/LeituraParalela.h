@@ -5,9 +5,7 @@
 
 #include <QList>
 #include <QPair>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QUuid>
+#include <QVariant>
 
 #include <condition_variable>
 #include <deque>
@@ -21,22 +19,22 @@
 // longer of reading and writing instead of their sum. At most a few thousand
 // rows wait in between, whatever the size of the catalogue.
 //
-// The reading connection is a clone of the caller's (same server, same user)
-// with a transaction of its own: it sees what was committed when it started,
-// which is never older than what the caller's transaction sees.
+// The reading attachment is one of its own to the caller's database (same
+// server, same user) with a read-only snapshot transaction: it sees what was
+// committed when it started, which is never older than what the caller's
+// transaction sees. Rows come typed from the statement's own message.
 template <typename Linha>
 class LeituraParalela {
 public:
     using Parametros = QList<QPair<QString, QVariant>>;
-    // Turns the query's current row into a Linha; runs in the reading thread.
-    using Converte = std::function<void(const QSqlQuery &query, Linha &linha)>;
+    // Turns the statement's current row into a Linha; runs in the reading thread.
+    using Converte = std::function<void(Fb::Comando &linha, Linha &destino)>;
 
     // Returns once the statement ran; a refused statement throws ErroSistema
     // with the server's text.
     LeituraParalela(const QString &conexaoOrigem, const QString &sql, const Parametros &parametros,
                     Converte converte)
-        : m_origem(conexaoOrigem)
-        , m_conexao(QStringLiteral("leitura-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+        : m_acesso(Banco::acesso(conexaoOrigem))
         , m_sql(sql)
         , m_parametros(parametros)
         , m_converte(std::move(converte))
@@ -95,57 +93,49 @@ private:
     void le()
     {
         QString erro;
-        {
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(m_origem, m_conexao);
-            try {
-                if (!db.open())
-                    throw ErroSistema(Banco::textoErro(db.lastError()));
-                QSqlQuery query(db);
-                query.setForwardOnly(true);
-                if (!query.prepare(m_sql))
-                    throw ErroSistema(Banco::textoErro(query.lastError()));
-                for (const auto &p : m_parametros)
-                    query.bindValue(QLatin1Char(':') + p.first, p.second);
-                if (!query.exec())
-                    throw ErroSistema(Banco::textoErro(query.lastError()));
-                {
-                    std::lock_guard<std::mutex> trava(m_mutex);
-                    m_aberta = true;
-                }
-                m_mudou.notify_all();
-                std::vector<Linha> bloco;
-                bloco.reserve(kLinhasPorBloco);
-                bool fim = false;
-                while (!fim) {
-                    fim = !query.next();
-                    if (!fim) {
-                        bloco.emplace_back();
-                        m_converte(query, bloco.back());
-                    } else if (query.lastError().isValid()) {
-                        throw ErroSistema(Banco::textoErro(query.lastError()));
-                    }
-                    if (bloco.size() == kLinhasPorBloco || (fim && !bloco.empty())) {
-                        std::unique_lock<std::mutex> trava(m_mutex);
-                        m_mudou.wait(trava, [this] { return m_prontos.size() < kBlocosEmEspera || m_parar; });
-                        if (m_parar)
-                            break;
-                        m_prontos.push_back(std::move(bloco));
-                        trava.unlock();
-                        m_mudou.notify_all();
-                        bloco = std::vector<Linha>();
-                        bloco.reserve(kLinhasPorBloco);
-                    }
-                }
-            } catch (const ErroSistema &e) {
-                erro = e.mensagem();
-            } catch (const std::exception &e) {
-                erro = QString::fromLocal8Bit(e.what());
-            } catch (...) {
-                erro = QStringLiteral("Falha na leitura dos dados do servidor.");
+        try {
+            Fb::Conexao conexao;
+            conexao.abre(m_acesso);
+            Fb::Transacao transacao(conexao, Fb::TipoTransacao::LeituraInstantanea, 0);
+            Fb::Comando comando(conexao, m_sql);
+            for (const auto &p : m_parametros)
+                comando.liga(p.first, p.second);
+            comando.abre(transacao);
+            {
+                std::lock_guard<std::mutex> trava(m_mutex);
+                m_aberta = true;
             }
-            db.close();
+            m_mudou.notify_all();
+            std::vector<Linha> bloco;
+            bloco.reserve(kLinhasPorBloco);
+            bool fim = false;
+            while (!fim) {
+                fim = !comando.proxima();
+                if (!fim) {
+                    bloco.emplace_back();
+                    m_converte(comando, bloco.back());
+                }
+                if (bloco.size() == kLinhasPorBloco || (fim && !bloco.empty())) {
+                    std::unique_lock<std::mutex> trava(m_mutex);
+                    m_mudou.wait(trava, [this] { return m_prontos.size() < kBlocosEmEspera || m_parar; });
+                    if (m_parar)
+                        break;
+                    m_prontos.push_back(std::move(bloco));
+                    trava.unlock();
+                    m_mudou.notify_all();
+                    bloco = std::vector<Linha>();
+                    bloco.reserve(kLinhasPorBloco);
+                }
+            }
+            comando.fecha();
+            transacao.desfaz();
+        } catch (const ErroSistema &e) {
+            erro = e.mensagem();
+        } catch (const std::exception &e) {
+            erro = QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            erro = QStringLiteral("Falha na leitura dos dados do servidor.");
         }
-        QSqlDatabase::removeDatabase(m_conexao);
         {
             std::lock_guard<std::mutex> trava(m_mutex);
             m_erro = erro;
@@ -154,8 +144,7 @@ private:
         m_mudou.notify_all();
     }
 
-    const QString m_origem;
-    const QString m_conexao;
+    const Fb::Acesso m_acesso;
     const QString m_sql;
     const Parametros m_parametros;
     const Converte m_converte;

@@ -217,9 +217,9 @@ void PassosCatalogo::produtos()
     // Rows are read and shaped in a thread of their own while this one writes.
     const FormaProduto forma(fluxo, m_ctx.regras(), m_descontosCliente);
     std::optional<CamposProduto> camposLidos;
-    auto converte = [this, completo, &forma, &camposLidos](const QSqlQuery &query, LinhaProduto &linha) {
+    auto converte = [this, completo, &forma, &camposLidos](Fb::Comando &lida, LinhaProduto &linha) {
         if (!camposLidos)
-            camposLidos.emplace(query, m_meses);
+            camposLidos.emplace(lida, m_meses);
         forma.linha(*camposLidos, completo, linha);
     };
     std::optional<LeituraParalela<LinhaProduto>> leitura;
@@ -277,7 +277,7 @@ void PassosCatalogo::produtos()
                         // The rest of the product as it stands now, with the
                         // stock of the price query.
                         LinhaProduto nova;
-                        forma.linha(CamposProduto(releitura.query(), m_meses), true, nova);
+                        forma.linha(CamposProduto(releitura.comando(), m_meses), true, nova);
                         nova[cProduto] = linha[cProduto];
                         for (ColunaProduto c : {cEstoque, cDisponivel, cEstcon})
                             nova[c] = linha[c];
@@ -304,9 +304,7 @@ void PassosCatalogo::codigosFornecedor()
     // Product code and supplier code, read in a thread of their own.
     using Codigos = QPair<QString, QString>;
     std::optional<LeituraParalela<Codigos>> leitura;
-    auto converte = [](const QSqlQuery &query, Codigos &codigos) {
-        codigos = {Banco::comoTexto(query.value(0)), Banco::comoTexto(query.value(1))};
-    };
+    auto converte = [](Fb::Comando &lida, Codigos &codigos) { codigos = {lida.texto(0), lida.texto(1)}; };
     Consulta loc(kLocal);
     status("Verificando Produtos For:");
     int maximo = 0;

@@ -4,7 +4,6 @@
 #include "common/Banco.h"
 
 #include <QDateTime>
-#include <QSqlRecord>
 
 namespace {
 
@@ -118,8 +117,8 @@ QStringList selectProduto(Fluxo fluxo, const QStringList &meses, bool completo)
     return l;
 }
 
-CamposProduto::CamposProduto(const QSqlQuery &query, const QStringList &meses)
-    : m_query(query)
+CamposProduto::CamposProduto(Fb::Comando &linha, const QStringList &meses)
+    : m_linha(linha)
 {
     QStringList nomes = {"PRODUTO",   "PR_CODPRO",  "PR_EMBALAGEM", "PR_PRECO",
                          "PR_PRECO3", "PR_QTDPRO1", "PR_QTDPRO2",   "PR_QTDPRO3"};
@@ -133,10 +132,9 @@ CamposProduto::CamposProduto(const QSqlQuery &query, const QStringList &meses)
                          "PR_PAGCAT",      "FR_FORCOD",    "FR_NOMFOR",       "PR_GRUPO",
                          "PR_PESO",        "CADASTRO",     "FR_MOSTRASISCLI", "PR_INFOCOMPLEMENTAR"};
     Q_ASSERT(nomes.size() == kCamposProduto);
-    const QSqlRecord registro = m_query.record();
     for (int f = 0; f < kCamposProduto; ++f) {
         m_nomes[f] = nomes[f];
-        m_indices[f] = registro.indexOf(nomes[f]);
+        m_indices[f] = m_linha.coluna(nomes[f]);
     }
 }
 
@@ -144,7 +142,7 @@ QVariant CamposProduto::campo(CampoProduto f) const
 {
     if (m_indices[f] < 0)
         throw ErroSistema(QStringLiteral("Coluna não encontrada: ") + m_nomes[f]);
-    return m_query.value(m_indices[f]);
+    return m_linha.valor(m_indices[f]);
 }
 
 double CamposProduto::numero(CampoProduto f) const

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "common/RegrasDistribuidor.h"
+#include "platform/firebird/Comando.h"
 #include "sync/Sincronizacao.h"
 
 #include <QList>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
@@ -107,14 +107,14 @@ enum CampoProduto {
 // row has some fifty columns and is read a hundred thousand times.
 class CamposProduto {
 public:
-    CamposProduto(const QSqlQuery &query, const QStringList &meses);
+    CamposProduto(Fb::Comando &linha, const QStringList &meses);
     QVariant campo(CampoProduto f) const;
     double numero(CampoProduto f) const;
     int inteiro(CampoProduto f) const;
     QString texto(CampoProduto f) const;
 
 private:
-    const QSqlQuery &m_query;
+    Fb::Comando &m_linha;
     std::array<int, kCamposProduto> m_indices;
     std::array<QString, kCamposProduto> m_nomes;
 };

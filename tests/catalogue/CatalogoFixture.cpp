@@ -43,7 +43,7 @@ QVariant CatalogoFixture::valor(const QString &sql)
     Banco::Consulta q(Banco::kConexaoLocal);
     q.sql({sql});
     q.abre();
-    const QVariant v = q.eof() ? QVariant() : q.query().value(0);
+    const QVariant v = q.eof() ? QVariant() : q.valor(0);
     q.fecha();
     return v;
 }

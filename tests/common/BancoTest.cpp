@@ -267,12 +267,14 @@ TEST_F(Banco2Conexoes, EsperaPorRegistroBloqueadoTemLimite)
             qr.sql({sql});
             qr.executa();
         }
-        QSqlDatabase outra = QSqlDatabase::cloneDatabase(c.conexao, "bloqueador");
-        ASSERT_TRUE(outra.open());
-        ASSERT_TRUE(outra.transaction());
-        QSqlQuery trava(outra);
-        ASSERT_TRUE(trava.exec(c.atualiza));
-        ASSERT_EQ(trava.numRowsAffected(), 1);
+        const Fb::Acesso acesso = Banco::acesso(c.conexao);
+        Banco::configuraConexao("bloqueador", acesso.localizacao, acesso.usuario, acesso.senha);
+        Banco::Transacao outra("bloqueador");
+        outra.inicia();
+        Banco::Consulta trava("bloqueador");
+        trava.sql({c.atualiza});
+        trava.executa();
+        ASSERT_EQ(trava.linhasAfetadas(), 1);
 
         QElapsedTimer relogio;
         relogio.start();
@@ -288,11 +290,8 @@ TEST_F(Banco2Conexoes, EsperaPorRegistroBloqueadoTemLimite)
         EXPECT_LT(relogio.elapsed(), 15000);
         EXPECT_GE(relogio.elapsed(), 1900);
 
-        outra.rollback();
-        trava.finish();
-        outra.close();
-        outra = QSqlDatabase();
-        QSqlDatabase::removeDatabase("bloqueador");
+        outra.desfaz();
+        Banco::removeConexao("bloqueador");
 
         // Free again: the same statement goes through on the same connection.
         Banco::Transacao t(c.conexao);

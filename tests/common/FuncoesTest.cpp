@@ -295,8 +295,8 @@ TEST_F(RotinasCompartilhadas, VerificaServidorPassaParaOEnderecoAlternativoQuand
     Banco::mudaLocalizacao(Banco::kConexaoServidor, inexistente);
 
     VerificaServidor();
-    EXPECT_EQ(QSqlDatabase::database(Banco::kConexaoServidor, false).databaseName(), *servidor);
-    EXPECT_TRUE(QSqlDatabase::database(Banco::kConexaoServidor, false).isOpen());
+    EXPECT_EQ(Banco::localizacao(Banco::kConexaoServidor), *servidor);
+    EXPECT_TRUE(Banco::conexaoAberta(Banco::kConexaoServidor));
     EXPECT_TRUE(gravador.registros().isEmpty());
     // The caller's statements run on the fall-back.
     Banco::Consulta qr(Banco::kConexaoServidor);
@@ -308,8 +308,8 @@ TEST_F(RotinasCompartilhadas, VerificaServidorPassaParaOEnderecoAlternativoQuand
     g.xDatabaseServidor = *servidor;
     g.xDatabaseServidorAlt = inexistente;
     VerificaServidor();
-    EXPECT_EQ(QSqlDatabase::database(Banco::kConexaoServidor, false).databaseName(), *servidor);
-    EXPECT_TRUE(QSqlDatabase::database(Banco::kConexaoServidor, false).isOpen());
+    EXPECT_EQ(Banco::localizacao(Banco::kConexaoServidor), *servidor);
+    EXPECT_TRUE(Banco::conexaoAberta(Banco::kConexaoServidor));
 }
 
 // Neither location answers (a refused port, a missing file): the next

@@ -35,7 +35,7 @@ protected:
         Banco::Consulta qr(kConexao);
         qr.sql({sql});
         qr.abre();
-        return qr.eof() ? QVariant() : qr.query().value(0);
+        return qr.eof() ? QVariant() : qr.valor(0);
     }
     // Table.column -> type, sub-type, length of every column: the whole layout.
     QStringList esquema()
@@ -212,7 +212,7 @@ TEST_F(ArquivoLocal, CopiasDeBuscaSemAcentoNoArquivoENaPesquisa)
         qr.sql({"SELECT TEXTO_BUSCA(:T) FROM RDB$DATABASE"});
         qr.param("T", texto);
         qr.abre();
-        EXPECT_EQ(qr.query().value(0).toString(), TextoBusca::normaliza(texto)) << texto.toStdString();
+        EXPECT_EQ(qr.valor(0).toString(), TextoBusca::normaliza(texto)) << texto.toStdString();
     }
     EXPECT_EQ(TextoBusca::normaliza("Triângulo de Segurança"), "TRIANGULO DE SEGURANCA");
 

@@ -49,7 +49,7 @@ public:
         Banco::Consulta qr(m_conexao);
         qr.sql({sql});
         qr.abre();
-        return qr.eof() ? QVariant() : qr.query().value(0);
+        return qr.eof() ? QVariant() : qr.valor(0);
     }
 
     ResumoDemo resumo;

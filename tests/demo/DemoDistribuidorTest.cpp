@@ -257,8 +257,8 @@ TEST(DemoSemente, MesmaSementeGeraOsMesmosDados)
         QStringList resultado;
         for (; !qr.eof(); qr.proximo()) {
             QStringList linha;
-            for (int i = 0; i < qr.query().record().count(); ++i)
-                linha << qr.query().value(i).toString();
+            for (int i = 0; i < qr.nomesColunas().size(); ++i)
+                linha << qr.valor(i).toString();
             resultado << linha.join('|');
         }
         return resultado;

@@ -83,8 +83,8 @@ PlataformaLancador InstalacaoLancador::plataforma()
     p.executaEspera = [this](const QString &programa) {
         Partida partida;
         partida.programa = programa;
-        partida.conexoesFechadas = !QSqlDatabase::database(Banco::kConexaoLocal, false).isOpen() &&
-                                   !QSqlDatabase::database(Banco::kConexaoServidor, false).isOpen();
+        partida.conexoesFechadas =
+            !Banco::conexaoAberta(Banco::kConexaoLocal) && !Banco::conexaoAberta(Banco::kConexaoServidor);
         // What another process sees now: committed data only.
         partida.acessoOff = contador();
         partida.inicial = inst.valorLocal(QStringLiteral("SELECT INICIAL FROM USUARIOS"));
@@ -129,7 +129,7 @@ QVariant InstalacaoLancador::valorServidor(const QString &sql) const
         Banco::Consulta qr(nome);
         qr.sql({sql});
         qr.abre();
-        v = qr.eof() ? QVariant() : qr.query().value(0);
+        v = qr.eof() ? QVariant() : qr.valor(0);
     }
     Banco::removeConexao(nome);
     return v;

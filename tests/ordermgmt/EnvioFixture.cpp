@@ -70,7 +70,7 @@ void EnvioFixture::reconecta()
 {
     auto &g = Globais::instancia();
     for (const QString &conexao : {Banco::kConexaoLocal, Banco::kConexaoServidor}) {
-        QSqlDatabase::database(conexao, false).close();
+        Banco::mudaLocalizacao(conexao, Banco::localizacao(conexao));
         Banco::abre(conexao);
     }
     g.xTransacaoLocal->esquece();

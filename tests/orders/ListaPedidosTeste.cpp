@@ -24,9 +24,9 @@ std::optional<QVariantMap> ListaPedidosTeste::linhaPorChave(qint64 pedido) const
         return std::nullopt;
     }
     QVariantMap linha;
-    const QSqlRecord r = q.query().record();
-    for (int i = 0; i < r.count(); ++i)
-        linha.insert(r.fieldName(i), r.value(i));
+    const QStringList nomes = q.nomesColunas();
+    for (int i = 0; i < nomes.size(); ++i)
+        linha.insert(nomes.at(i), q.valor(i));
     q.fecha();
     return linha;
 }

@@ -43,9 +43,9 @@ QList<QVariantMap> BaseLocal::linhas(const QString &sql)
     QList<QVariantMap> r;
     while (!q.eof()) {
         QVariantMap m;
-        const QSqlRecord rec = q.query().record();
-        for (int i = 0; i < rec.count(); ++i)
-            m[rec.fieldName(i)] = q.query().value(i);
+        const QStringList nomes = q.nomesColunas();
+        for (int i = 0; i < nomes.size(); ++i)
+            m[nomes.at(i)] = q.valor(i);
         r.append(m);
         q.proximo();
     }

@@ -37,7 +37,7 @@ void executaEm(const QString &localizacao, const QString &usuario, const QString
             qr.param(it.key(), it.value());
         if (resultado) {
             qr.abre();
-            *resultado = qr.eof() ? QVariant() : qr.query().value(0);
+            *resultado = qr.eof() ? QVariant() : qr.valor(0);
         } else {
             qr.executa();
         }

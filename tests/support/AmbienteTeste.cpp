@@ -144,7 +144,7 @@ QVariant valorSql(const QString &conexao, const QString &sql, const QVariantMap 
     for (auto it = params.begin(); it != params.end(); ++it)
         q.param(it.key(), it.value());
     q.abre();
-    const QVariant v = q.eof() ? QVariant() : q.query().value(0);
+    const QVariant v = q.eof() ? QVariant() : q.valor(0);
     q.fecha();
     return v;
 }

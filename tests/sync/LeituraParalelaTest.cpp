@@ -2,8 +2,6 @@
 #include "common/Banco.h"
 #include "support/AmbienteTeste.h"
 
-#include <QSqlDatabase>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,9 +28,16 @@ protected:
     }
     void TearDown() override { Banco::removeConexao(kOrigem); }
 
-    static void converte(const QSqlQuery &query, QPair<int, QString> &linha)
+    static void converte(Fb::Comando &lida, QPair<int, QString> &linha)
     {
-        linha = {query.value(0).toInt(), query.value(1).toString()};
+        linha = {int(lida.inteiro(0)), lida.texto(1)};
+    }
+    // User attachments to the server database, this one included.
+    int anexos() const
+    {
+        return AmbienteTeste::valorSql(kOrigem,
+                                       "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0")
+            .toInt();
     }
 
     const QString kOrigem = QStringLiteral("leitura-origem");
@@ -78,13 +83,13 @@ TEST_F(Leitura, ErrosEAbandono)
         << erro.toStdString();
     EXPECT_LE(lidas, 3000);
 
-    const int conexoes = QSqlDatabase::connectionNames().size();
+    const int conexoes = anexos();
     {
         LeituraParalela<QPair<int, QString>> metade(kOrigem, "SELECT N, TEXTO FROM NUMEROS", {},
                                                     &Leitura::converte);
         ASSERT_TRUE(metade.proxima(linha));
     }
-    EXPECT_EQ(QSqlDatabase::connectionNames().size(), conexoes);
+    EXPECT_EQ(anexos(), conexoes);
 }
 
 } // namespace

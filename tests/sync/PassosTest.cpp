@@ -6,6 +6,9 @@
 #include "sync/PassosConta.h"
 #include "sync/Sincronizador.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 namespace {
 
 TEST(MesesDeVenda, TresMesesAntesDoMesDaExecucaoComVolta)
