@@ -49,11 +49,14 @@ struct EmOutroEnvio {};
 // server transaction began: the server part runs again.
 struct Conflito {};
 
+// The engine's ways of saying another transaction got to the row first: it
+// changed it ("concurrent update"), or, in read committed, deleted it while
+// this one waited ("cannot update erased record").
 bool ehConflito(const ErroSistema &e)
 {
     const QString texto = e.mensagem().toLower();
     return texto.contains(QLatin1String("concurrent update")) || texto.contains(QLatin1String("deadlock")) ||
-           texto.contains(QLatin1String("lock conflict"));
+           texto.contains(QLatin1String("lock conflict")) || texto.contains(QLatin1String("erased record"));
 }
 
 // A code the server keeps as a number; anything else would be stored as 0.
@@ -392,9 +395,9 @@ private:
 void ServidorEnvio::reservaLinhaLocal()
 {
     // Takes the document's row for this transaction before anything reaches
-    // the server. Another process that changed it since this transaction began
-    // makes the driver report an update conflict; a status other than
-    // "Digitado" means it was sent or changed meanwhile.
+    // the server. Another process holding the row makes this wait for it; one
+    // that then commits a change or a delete makes the engine report a
+    // conflict; a status other than "Digitado" means it was sent meanwhile.
     m_qrAux1.sql({QStringLiteral("UPDATE PEDIDOS"), QStringLiteral("   SET STATUS = STATUS"),
                   QStringLiteral(" WHERE Pedido = :Pedido"), QStringLiteral("   AND STATUS = :Status")});
     m_qrAux1.param(QStringLiteral("Pedido"), m_pedido);
@@ -835,90 +838,167 @@ void EnvioPedido::resolvePendentes(SaidaSincronizacao &saida)
     }
 }
 
-EnvioPedido::Resultado EnvioPedido::executa(qint64 pedido, bool completo)
-{
-    Globais &g = Globais::instancia();
-    ReservaInstalacao reserva(ReservaInstalacao::Tarefa::Envio, g.xDatabaseLocal);
-    ReservaInstalacao::Situacao situacaoReserva = reserva.obtem(0);
-    if (situacaoReserva == ReservaInstalacao::Situacao::EnvioEmOutroProcesso && esperaOutroEnvioMs > 0) {
-        m_saida.status(QStringLiteral("Aguardando o fim de outro envio de pedido desta instalação..."));
-        situacaoReserva = reserva.obtem(esperaOutroEnvioMs);
+namespace {
+
+// One run of the upload on one document, as a list of named steps. A step
+// that ends the run returns its result; one that fails throws, and the run
+// then undoes whatever it had begun (both transactions, the attempt record).
+class EnvioDocumento {
+public:
+    EnvioDocumento(const EnvioPedido &regras, SaidaSincronizacao &saida, qint64 pedido, bool completo)
+        : m_regras(regras)
+        , m_saida(saida)
+        , m_g(Globais::instancia())
+        , m_pedido(pedido)
+        , m_completo(completo)
+        , m_reserva(ReservaInstalacao::Tarefa::Envio, m_g.xDatabaseLocal)
+    {
     }
-    if (situacaoReserva != ReservaInstalacao::Situacao::Obtida) {
-        m_saida.mensagem(TipoMensagem::Aviso, mensagemReserva(situacaoReserva, esperaOutroEnvioMs));
+
+    Resultado executa()
+    {
+        if (auto fim = reservaInstalacao())
+            return *fim;
+        CursorEspera cursor;
+        // No statement of the upload waits longer than this for a row another
+        // connection holds or for a silent server.
+        Banco::EsperaLimitada limite(kEsperaMaximaSegundos);
+        try {
+            if (auto fim = leDocumento())
+                return *fim;
+            ReservaDocumento documento;
+            if (auto fim = seguraDocumento(documento))
+                return *fim;
+            if (auto fim = confereAntesDePerguntar())
+                return *fim;
+            cursor.liga();
+            processaEventosAgora();
+            if (auto fim = confereServidor())
+                return *fim;
+            if (auto fim = resolveTentativaAnterior())
+                return *fim;
+            if (auto fim = registraTentativa())
+                return *fim;
+            executaParteServidor();
+            if (auto fim = confirmaServidor())
+                return *fim;
+            return marcaEnviado();
+        } catch (const Recusa &) {
+            desfaz();
+            return Resultado::Recusado;
+        } catch (const EmOutroEnvio &) {
+            desfaz();
+            m_saida.status(QStringLiteral("Pedido No. ") + m_situacao.codPedido +
+                           QStringLiteral(" já está sendo enviado por outra janela ou processo: ignorado"));
+            // The user who pressed "Enviar Pedido" learns why nothing happened.
+            if (m_completo && !m_regras.desacompanhado)
+                m_saida.mensagem(TipoMensagem::Informacao,
+                                 motivoEmOutroEnvio(m_pedido, m_situacao.codPedido));
+            return Resultado::EmOutroEnvio;
+        } catch (const FalhaGuardada &e) {
+            desfaz();
+            m_saida.falha(TipoMensagem::Informacao, e.mensagem());
+        } catch (const ErroSistema &e) {
+            desfaz();
+            m_saida.mensagem(TipoMensagem::Erro, e.mensagem());
+        }
+        return Resultado::Falhou;
+    }
+
+private:
+    // One upload or synchronisation per installation: waits a while for
+    // another process's upload.
+    std::optional<Resultado> reservaInstalacao()
+    {
+        ReservaInstalacao::Situacao situacao = m_reserva.obtem(0);
+        if (situacao == ReservaInstalacao::Situacao::EnvioEmOutroProcesso &&
+            m_regras.esperaOutroEnvioMs > 0) {
+            m_saida.status(QStringLiteral("Aguardando o fim de outro envio de pedido desta instalação..."));
+            situacao = m_reserva.obtem(m_regras.esperaOutroEnvioMs);
+        }
+        if (situacao == ReservaInstalacao::Situacao::Obtida)
+            return std::nullopt;
+        m_saida.mensagem(TipoMensagem::Aviso, mensagemReserva(situacao, m_regras.esperaOutroEnvioMs));
         return Resultado::Ocupado;
     }
 
-    CursorEspera cursor;
-    // No statement of the upload waits longer than this for a row another
-    // connection holds or for a silent server.
-    Banco::EsperaLimitada limite(kEsperaMaximaSegundos);
-    std::optional<ConexaoRegistro> conexaoRegistro;
-    bool registrado = false;
-    QString codPedido;
-    try {
-        const Situacao s = leSituacao(pedido);
-        codPedido = s.codPedido;
-        if (!s.existe) {
+    // The document as the file holds it now: it must exist and be typed.
+    std::optional<Resultado> leDocumento()
+    {
+        m_situacao = leSituacao(m_pedido);
+        if (!m_situacao.existe) {
             m_saida.mensagem(TipoMensagem::Informacao, QStringLiteral("Pedido não localizado."));
             return Resultado::Recusado;
         }
-        if (s.status != kDigitado) {
+        if (m_situacao.status != kDigitado) {
             m_saida.mensagem(TipoMensagem::Informacao,
-                             QStringLiteral("Pedido já enviado para ") + g.xEmpresaNome);
+                             QStringLiteral("Pedido já enviado para ") + m_g.xEmpresaNome);
             return Resultado::Recusado;
         }
-        // An order form of this installation still shows it: it may be half
-        // typed. The form's own upload (the server part alone) is its holder's.
-        ReservaDocumento documento;
-        if (completo && !documento.segura(g.xDatabaseLocal, pedido, ReservaDocumento::Modo::Envio)) {
-            if (!desacompanhado) {
-                m_saida.mensagem(TipoMensagem::Informacao,
-                                 QStringLiteral("Permitido somente 1 tela de Inclusão/Alteração de Pedido"));
-                m_saida.mensagem(
-                    TipoMensagem::Informacao,
-                    QStringLiteral("Salvar e fechar tela de Inclusão/Alteração de Pedido em aberto"));
-            }
-            return Resultado::EmDigitacao;
-        }
-        if (completo) {
-            if (!(conectado ? conectado() : ConectadoInternet())) {
-                m_saida.mensagem(TipoMensagem::Informacao,
-                                 QStringLiteral("Conexão com Internet Inexistente"));
-                return Resultado::Recusado;
-            }
-            if ((!s.clienteNovo && s.cliente == 0) || (s.clienteNovo && s.razaoNovo.trimmed().isEmpty())) {
-                m_saida.mensagem(TipoMensagem::Informacao, QStringLiteral("Pedido N. ") + s.codPedido +
-                                                               QStringLiteral(" sem Cliente informado"));
-                m_saida.mensagem(TipoMensagem::Informacao,
-                                 QStringLiteral("Incluir Cliente no Pedido antes do envio"));
-                return Resultado::Recusado;
-            }
-            PrecosEnvio::atualiza(pedido);
-            if (!PrecosEnvio::verifica(pedido, m_saida))
-                return Resultado::PrecosDesatualizados;
-            if (!desacompanhado && !m_saida.confirma(QStringLiteral("Enviar Pedido No. ") + s.codPedido +
-                                                     QStringLiteral(" para ") + g.xEmpresaNome))
-                return Resultado::NaoConfirmado;
-        }
+        return std::nullopt;
+    }
 
-        cursor.liga();
-        processaEventosAgora();
+    // An order form of this installation still shows it: it may be half
+    // typed. The form's own upload (the server part alone) is its holder's.
+    std::optional<Resultado> seguraDocumento(ReservaDocumento &documento)
+    {
+        if (!m_completo || documento.segura(m_g.xDatabaseLocal, m_pedido, ReservaDocumento::Modo::Envio))
+            return std::nullopt;
+        if (!m_regras.desacompanhado) {
+            m_saida.mensagem(TipoMensagem::Informacao,
+                             QStringLiteral("Permitido somente 1 tela de Inclusão/Alteração de Pedido"));
+            m_saida.mensagem(
+                TipoMensagem::Informacao,
+                QStringLiteral("Salvar e fechar tela de Inclusão/Alteração de Pedido em aberto"));
+        }
+        return Resultado::EmDigitacao;
+    }
+
+    // The whole protocol's checks before the question: Internet, customer,
+    // prices; then the question itself. The order form did them already.
+    std::optional<Resultado> confereAntesDePerguntar()
+    {
+        if (!m_completo)
+            return std::nullopt;
+        if (!(m_regras.conectado ? m_regras.conectado() : ConectadoInternet())) {
+            m_saida.mensagem(TipoMensagem::Informacao, QStringLiteral("Conexão com Internet Inexistente"));
+            return Resultado::Recusado;
+        }
+        const Situacao &s = m_situacao;
+        if ((!s.clienteNovo && s.cliente == 0) || (s.clienteNovo && s.razaoNovo.trimmed().isEmpty())) {
+            m_saida.mensagem(TipoMensagem::Informacao, QStringLiteral("Pedido N. ") + s.codPedido +
+                                                           QStringLiteral(" sem Cliente informado"));
+            m_saida.mensagem(TipoMensagem::Informacao,
+                             QStringLiteral("Incluir Cliente no Pedido antes do envio"));
+            return Resultado::Recusado;
+        }
+        PrecosEnvio::atualiza(m_pedido);
+        if (!PrecosEnvio::verifica(m_pedido, m_saida))
+            return Resultado::PrecosDesatualizados;
+        if (!m_regras.desacompanhado && !m_saida.confirma(QStringLiteral("Enviar Pedido No. ") + s.codPedido +
+                                                          QStringLiteral(" para ") + m_g.xEmpresaNome))
+            return Resultado::NaoConfirmado;
+        return std::nullopt;
+    }
+
+    // The server answers, knows the customer by its password, runs this
+    // version, and gives the time the document is stamped with.
+    std::optional<Resultado> confereServidor()
+    {
         VerificaServidor();
-
         guardado(QStringLiteral("Verificação do Cliente não concluída"), [&] {
             Consulta srv(Banco::kConexaoServidor);
             srv.sql({QStringLiteral("SELECT CL_SEQCLI as Cliente, CL_RAZAO, SENHA"),
                      QStringLiteral("  FROM CADCLI"),
                      QStringLiteral(" WHERE CL_SEQCLI = :Cliente and SENHA = :Senha")});
-            srv.param(QStringLiteral("Cliente"), g.xCodigoCliente);
-            srv.param(QStringLiteral("Senha"), g.xSenhaUsuario);
+            srv.param(QStringLiteral("Cliente"), m_g.xCodigoCliente);
+            srv.param(QStringLiteral("Senha"), m_g.xSenhaUsuario);
             srv.abre();
             if (srv.eof()) {
                 srv.fecha();
                 throw FalhaGuardada(QStringLiteral("Usuário ou Senha não localizado"));
             }
-            g.xNomeCliente = srv.texto(QStringLiteral("CL_RAZAO"));
+            m_g.xNomeCliente = srv.texto(QStringLiteral("CL_RAZAO"));
             srv.fecha();
         });
 
@@ -929,7 +1009,7 @@ EnvioPedido::Resultado EnvioPedido::executa(qint64 pedido, bool completo)
             const QString versao =
                 srv.eof() ? QString() : srv.texto(QStringLiteral("CT_VERSAO_CLI")).trimmed();
             srv.fecha();
-            if (!versao.isEmpty() && versao != g.xVersao.trimmed()) {
+            if (!versao.isEmpty() && versao != m_g.xVersao.trimmed()) {
                 m_saida.mensagem(
                     TipoMensagem::Informacao,
                     QStringLiteral("Existe uma atualização obrigatória do sistema. Favor providenciar "
@@ -938,110 +1018,131 @@ EnvioPedido::Resultado EnvioPedido::executa(qint64 pedido, bool completo)
             }
         }
 
-        QDateTime dataServer;
         guardado(QStringLiteral("Verificação da Data de Atualização não concluída"), [&] {
             Consulta srv(Banco::kConexaoServidor);
             srv.sql({QStringLiteral("SELECT current_timestamp as Data from rdb$database")});
             srv.abre();
-            dataServer = srv.dataHora(QStringLiteral("Data"));
+            m_dataServidor = srv.dataHora(QStringLiteral("Data"));
             srv.fecha();
         });
+        return std::nullopt;
+    }
 
-        // An attempt a lost connection left open is settled first: the server
-        // may hold this document already.
-        for (const Registro &r : registrosAbertos(pedido)) {
+    // An attempt a lost connection left open is settled first: the server
+    // may hold this document already.
+    std::optional<Resultado> resolveTentativaAnterior()
+    {
+        for (const Registro &r : registrosAbertos(m_pedido)) {
             if (resolveRegistro(r, m_saida)) {
                 m_saida.mensagem(TipoMensagem::Informacao,
-                                 QStringLiteral("Pedido já enviado para ") + g.xEmpresaNome);
+                                 QStringLiteral("Pedido já enviado para ") + m_g.xEmpresaNome);
                 return Resultado::Recusado;
             }
         }
+        return std::nullopt;
+    }
 
-        if (g.xTransacaoLocal->ativa() || g.xTransacaoServidor->ativa()) {
+    // The attempt is on record, on a connection of its own, before anything
+    // reaches the server.
+    std::optional<Resultado> registraTentativa()
+    {
+        if (m_g.xTransacaoLocal->ativa() || m_g.xTransacaoServidor->ativa()) {
             m_saida.mensagem(TipoMensagem::Aviso,
                              QStringLiteral("Outra operação está em andamento. Aguarde o fim "
                                             "dela e tente novamente."));
             return Resultado::Ocupado;
         }
         processaEventosAgora();
-        m_saida.status(QStringLiteral("Enviando Pedido No. ") + s.codPedido + QStringLiteral(":"));
+        m_saida.status(QStringLiteral("Enviando Pedido No. ") + m_situacao.codPedido + QStringLiteral(":"));
 
-        // The attempt is on record before anything reaches the server.
-        conexaoRegistro.emplace();
-        {
-            Consulta qr(conexaoRegistro->nome());
-            qr.sql(
-                {QStringLiteral("UPDATE OR INSERT INTO PEDIDOS_ENVIO (PEDIDO, PEDIDO_SRV, NOME_COMPUTADOR, "
-                                "ENVIADO)"),
-                 QStringLiteral(" VALUES (:Pedido, :PedidoSrv, :NomeComputador, :Enviado)"),
-                 QStringLiteral(" MATCHING (PEDIDO)")});
-            qr.param(QStringLiteral("Pedido"), pedido);
-            qr.param(QStringLiteral("PedidoSrv"), s.pedidoSrv);
-            qr.param(QStringLiteral("NomeComputador"), s.nomeComputador);
-            qr.param(QStringLiteral("Enviado"), dataServer);
-            qr.executa();
-            registrado = true;
-        }
+        m_conexaoRegistro.emplace();
+        Consulta qr(m_conexaoRegistro->nome());
+        qr.sql({QStringLiteral("UPDATE OR INSERT INTO PEDIDOS_ENVIO (PEDIDO, PEDIDO_SRV, NOME_COMPUTADOR, "
+                               "ENVIADO)"),
+                QStringLiteral(" VALUES (:Pedido, :PedidoSrv, :NomeComputador, :Enviado)"),
+                QStringLiteral(" MATCHING (PEDIDO)")});
+        qr.param(QStringLiteral("Pedido"), m_pedido);
+        qr.param(QStringLiteral("PedidoSrv"), m_situacao.pedidoSrv);
+        qr.param(QStringLiteral("NomeComputador"), m_situacao.nomeComputador);
+        qr.param(QStringLiteral("Enviado"), m_dataServidor);
+        qr.executa();
+        m_registrado = true;
+        return std::nullopt;
+    }
 
+    // Header, items, access row and generators on the server, the local row
+    // taken, both transactions left open. Runs again while another
+    // installation of the customer holds its generator row, up to the
+    // configured time.
+    void executaParteServidor()
+    {
         QElapsedTimer conflitos;
         conflitos.start();
         for (int tentativa = 1;; ++tentativa) {
-            g.xTransacaoServidor->inicia();
-            g.xTransacaoLocal->inicia();
+            m_g.xTransacaoServidor->inicia();
+            m_g.xTransacaoLocal->inicia();
             try {
-                ServidorEnvio(pedido, m_saida, dataServer).executa();
-                break;
+                ServidorEnvio(m_pedido, m_saida, m_dataServidor).executa();
+                return;
             } catch (const Conflito &) {
-                Banco::desfazAmbas(*g.xTransacaoLocal, *g.xTransacaoServidor);
-                const qint64 restante = esperaConflitoMs - conflitos.elapsed();
+                Banco::desfazAmbas(*m_g.xTransacaoLocal, *m_g.xTransacaoServidor);
+                const qint64 restante = m_regras.esperaConflitoMs - conflitos.elapsed();
                 if (restante <= 0)
                     throw FalhaGuardada(QStringLiteral("Atualização do ID do Cliente não concluída"));
                 if (tentativa == 1)
                     m_saida.acrescenta(QStringLiteral("."));
                 else
-                    m_saida.status(QStringLiteral("Enviando Pedido No. ") + s.codPedido +
+                    m_saida.status(QStringLiteral("Enviando Pedido No. ") + m_situacao.codPedido +
                                    QStringLiteral(": aguardando outro computador do cliente no servidor "
                                                   "(tentativa %1)...")
                                        .arg(tentativa + 1));
                 pausaAleatoria(tentativa, restante);
             }
         }
+    }
 
+    // The server first. A lost connection may have taken the answer but not
+    // the commit: the server then says which.
+    std::optional<Resultado> confirmaServidor()
+    {
         try {
-            g.xTransacaoServidor->confirma();
+            m_g.xTransacaoServidor->confirma();
         } catch (const ErroSistema &) {
             descartaTransacao(Banco::kConexaoServidor);
-            g.xTransacaoLocal->desfaz();
-            // A lost connection may have taken the answer but not the commit:
-            // the server says which.
-            const Registro r{pedido, s.pedidoSrv, s.nomeComputador, dataServer, s.codPedido};
+            m_g.xTransacaoLocal->desfaz();
+            const Registro r{m_pedido, m_situacao.pedidoSrv, m_situacao.nomeComputador, m_dataServidor,
+                             m_situacao.codPedido};
             try {
                 if (resolveRegistro(r, m_saida)) {
-                    registrado = false;
-                    m_saida.acrescenta(QStringLiteral(" OK"));
-                    if (completo && !desacompanhado)
-                        m_saida.mensagem(TipoMensagem::Informacao,
-                                         QStringLiteral("Operação executada com sucesso!"));
-                    return Resultado::Enviado;
+                    m_registrado = false;
+                    return terminaEnviado();
                 }
-                registrado = false;
+                m_registrado = false;
             } catch (const ErroSistema &) {
                 // The record stays; the next upload or the list settles it.
-                registrado = false;
+                m_registrado = false;
             }
             throw FalhaGuardada(QStringLiteral("Atualização não concluída"));
         }
-        registrado = false; // from here the server holds it: the record must stay until the local commit
+        // From here the server holds it: the record must stay until the local commit.
+        m_registrado = false;
+        return std::nullopt;
+    }
+
+    // The local document "Enviado"; when that commit fails, once more in a
+    // transaction of its own, and the user told when that fails too.
+    Resultado marcaEnviado()
+    {
         try {
-            g.xTransacaoLocal->confirma();
+            m_g.xTransacaoLocal->confirma();
         } catch (const ErroSistema &) {
             descartaTransacao(Banco::kConexaoLocal);
             try {
-                marcaEnviadoNovaTransacao(pedido, dataServer);
+                marcaEnviadoNovaTransacao(m_pedido, m_dataServidor);
             } catch (const ErroSistema &e) {
                 m_saida.mensagem(TipoMensagem::Aviso,
-                                 QStringLiteral("Pedido No. ") + s.codPedido +
-                                     QStringLiteral(" enviado para ") + g.xEmpresaNome +
+                                 QStringLiteral("Pedido No. ") + m_situacao.codPedido +
+                                     QStringLiteral(" enviado para ") + m_g.xEmpresaNome +
                                      QStringLiteral(", mas não foi marcado como Enviado neste computador (") +
                                      e.mensagem() +
                                      QStringLiteral("). A marcação será feita no próximo envio ou na próxima "
@@ -1049,35 +1150,41 @@ EnvioPedido::Resultado EnvioPedido::executa(qint64 pedido, bool completo)
                 return Resultado::Enviado;
             }
         }
+        return terminaEnviado();
+    }
+
+    Resultado terminaEnviado()
+    {
         m_saida.acrescenta(QStringLiteral(" OK"));
-        if (completo && !desacompanhado)
+        if (m_completo && !m_regras.desacompanhado)
             m_saida.mensagem(TipoMensagem::Informacao, QStringLiteral("Operação executada com sucesso!"));
         return Resultado::Enviado;
-    } catch (const Recusa &) {
-        Banco::desfazAmbas(*g.xTransacaoLocal, *g.xTransacaoServidor);
-        if (registrado)
-            apagaRegistroSemFalha(conexaoRegistro->nome(), pedido);
-        return Resultado::Recusado;
-    } catch (const EmOutroEnvio &) {
-        Banco::desfazAmbas(*g.xTransacaoLocal, *g.xTransacaoServidor);
-        if (registrado)
-            apagaRegistroSemFalha(conexaoRegistro->nome(), pedido);
-        m_saida.status(QStringLiteral("Pedido No. ") + codPedido +
-                       QStringLiteral(" já está sendo enviado por outra janela ou processo: ignorado"));
-        // The user who pressed "Enviar Pedido" learns why nothing happened.
-        if (completo && !desacompanhado)
-            m_saida.mensagem(TipoMensagem::Informacao, motivoEmOutroEnvio(pedido, codPedido));
-        return Resultado::EmOutroEnvio;
-    } catch (const FalhaGuardada &e) {
-        Banco::desfazAmbas(*g.xTransacaoLocal, *g.xTransacaoServidor);
-        if (registrado)
-            apagaRegistroSemFalha(conexaoRegistro->nome(), pedido);
-        m_saida.falha(TipoMensagem::Informacao, e.mensagem());
-    } catch (const ErroSistema &e) {
-        Banco::desfazAmbas(*g.xTransacaoLocal, *g.xTransacaoServidor);
-        if (registrado)
-            apagaRegistroSemFalha(conexaoRegistro->nome(), pedido);
-        m_saida.mensagem(TipoMensagem::Erro, e.mensagem());
     }
-    return Resultado::Falhou;
+
+    // After a failure: nothing of the run stays.
+    void desfaz()
+    {
+        Banco::desfazAmbas(*m_g.xTransacaoLocal, *m_g.xTransacaoServidor);
+        if (m_registrado)
+            apagaRegistroSemFalha(m_conexaoRegistro->nome(), m_pedido);
+    }
+
+    const EnvioPedido &m_regras;
+    SaidaSincronizacao &m_saida;
+    Globais &m_g;
+    const qint64 m_pedido;
+    const bool m_completo;
+    ReservaInstalacao m_reserva;
+    Situacao m_situacao;
+    QDateTime m_dataServidor;
+    std::optional<ConexaoRegistro> m_conexaoRegistro;
+    // The attempt record is this run's to delete if the run fails.
+    bool m_registrado = false;
+};
+
+} // namespace
+
+EnvioPedido::Resultado EnvioPedido::executa(qint64 pedido, bool completo)
+{
+    return EnvioDocumento(*this, m_saida, pedido, completo).executa();
 }
