@@ -114,16 +114,17 @@ Fb::Transacao &transacaoPara(Ligacao &l, Fb::Comando &comando, std::optional<Fb:
 {
     if (l.fluxo && l.fluxo->ativa())
         return *l.fluxo;
+    if (escreve(comando)) {
+        propria.emplace(l.conexao, Fb::TipoTransacao::Fluxo, bloqueioMotor(segundosBloqueio()));
+        return *propria;
+    }
     // The engine takes the monitoring tables' snapshot once per transaction:
     // a look at them gets a read-only transaction of its own, to see now.
     if (comando.sql().contains(QLatin1String("MON$"), Qt::CaseInsensitive)) {
         propria.emplace(l.conexao, Fb::TipoTransacao::Leitura, 0);
         return *propria;
     }
-    if (!escreve(comando))
-        return leituraDe(l);
-    propria.emplace(l.conexao, Fb::TipoTransacao::Fluxo, bloqueioMotor(segundosBloqueio()));
-    return *propria;
+    return leituraDe(l);
 }
 
 // A failed statement: a lock held past the timeout and a cancelled one say

@@ -2,11 +2,16 @@
 #include "common/Banco.h"
 #include "common/EsperaLimitada.h"
 #include "common/Globais.h"
+#include "platform/firebird/Comando.h"
 #include "support/AmbienteTeste.h"
 #include "support/Peers.h"
 #include "support/Revezamento.h"
 
 #include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +131,64 @@ TEST_F(TransacoesBanco, LeiturasNaoMovemATransacaoEComandosPreparamUmaVez)
         valorSql(Banco::kConexaoLocal, "SELECT COUNT(*) FROM PEDIDOS WHERE COD_PEDIDO STARTING WITH 'P'")
             .toInt(),
         5);
+}
+
+// A flow that meets a row another attachment holds waits for it: when the
+// holder rolls back within the wait, the flow goes on and commits; when the
+// holder commits, the flow gets the engine's conflict at once (not the wait
+// message) and the connection goes on working.
+TEST_F(TransacoesBanco, EsperaPeloDonoDoRegistroAteEleTerminar)
+{
+    executaSql(Banco::kConexaoLocal, "CREATE TABLE DONO_TESTE (ID INTEGER, VALOR INTEGER)");
+    executaSql(Banco::kConexaoLocal, "INSERT INTO DONO_TESTE VALUES (1, 0)");
+    const struct {
+        const char *nome;
+        bool donoConfirma;
+    } casos[] = {{"dono desfaz", false}, {"dono confirma", true}};
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        std::atomic<bool> travou = false;
+        std::thread dono([&] {
+            Fb::Conexao conexao;
+            conexao.abre(Banco::acesso(Banco::kConexaoLocal));
+            Fb::Transacao t(conexao, Fb::TipoTransacao::Fluxo, 0);
+            Fb::Comando trava(conexao, "UPDATE DONO_TESTE SET VALOR = VALOR + 100 WHERE ID = 1");
+            trava.executa(t);
+            travou = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            if (caso.donoConfirma)
+                t.confirma();
+            else
+                t.desfaz();
+        });
+        while (!travou)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const int antes = valorSql(Banco::kConexaoLocal, "SELECT VALOR FROM DONO_TESTE").toInt();
+        QElapsedTimer relogio;
+        relogio.start();
+        Banco::Transacao fluxo(Banco::kConexaoLocal);
+        fluxo.inicia();
+        Banco::Consulta qr(Banco::kConexaoLocal);
+        qr.sql({"UPDATE DONO_TESTE SET VALOR = VALOR + 1 WHERE ID = 1"});
+        if (caso.donoConfirma) {
+            const QString erro = mensagemDe([&] { qr.executa(); });
+            EXPECT_TRUE(erro.contains("concurrent update")) << erro.toStdString();
+            fluxo.desfaz();
+            dono.join();
+            EXPECT_EQ(valorSql(Banco::kConexaoLocal, "SELECT VALOR FROM DONO_TESTE").toInt(), antes + 100);
+        } else {
+            EXPECT_NO_THROW(qr.executa());
+            EXPECT_NO_THROW(fluxo.confirma());
+            dono.join();
+            EXPECT_EQ(valorSql(Banco::kConexaoLocal, "SELECT VALOR FROM DONO_TESTE").toInt(), antes + 1);
+        }
+        EXPECT_GE(relogio.elapsed(), 300);
+        EXPECT_LT(relogio.elapsed(), 1900);
+        // The same connection works on.
+        fluxo.inicia();
+        qr.executa();
+        fluxo.confirma();
+    }
 }
 
 // A commit refused by a trigger leaves no transaction of the program open and
