@@ -7,7 +7,8 @@
 // Then the order form on a delivered local file: a changed order of 1 and of N
 // lines opened, against a bare program running the form's three statements
 // (the list's row by key, the payment row, the item grid) in one transaction
-// as the form does and reading every column of every row; then closed
+// as the form does and reading every column of every row (on Qt's driver and
+// bare on Firebird's client interface, an attachment of its own); then closed
 // unchanged. The form is timed until it is ready (shown with its grid, totals
 // and first photo) and until its first paint is done. As in the program, the
 // window comes from the one built ahead while the program waited.
@@ -35,6 +36,7 @@
 #include "orders/GravaPedido.h"
 #include "orders/IncAltPedVendas_f.h"
 #include "orders/ItensPedido.h"
+#include "platform/firebird/Comando.h"
 
 #include <QApplication>
 #include <QDir>
@@ -207,6 +209,41 @@ double abreNu(qint64 pedido)
     return lidos > 0 ? ms : -ms;
 }
 
+// The same three statements bare on Firebird's client interface: an
+// attachment of its own, one read-only read-committed transaction, every
+// column of every row read.
+int leTudoFb(Fb::Conexao &conexao, Fb::Transacao &transacao, const QString &sql,
+             const QList<QPair<QString, QVariant>> &parametros)
+{
+    Fb::Comando c(conexao, sql);
+    for (const auto &[nome, valor] : parametros)
+        c.liga(nome, valor);
+    c.abre(transacao);
+    int lidos = 0;
+    const int colunas = c.colunas();
+    while (c.proxima())
+        for (int k = 0; k < colunas; ++k)
+            lidos += c.valor(k).isValid() ? 1 : 0;
+    c.fecha();
+    return lidos;
+}
+
+double abreNuFb(Fb::Conexao &conexao, qint64 pedido)
+{
+    QElapsedTimer r;
+    r.start();
+    Fb::Transacao leitura(conexao, Fb::TipoTransacao::Leitura, -1);
+    const ConsultaLista cabecalho = consultaPedidoPorChave(pedido);
+    int lidos = leTudoFb(conexao, leitura, cabecalho.texto(), cabecalho.parametros);
+    lidos += leTudoFb(conexao, leitura, sqlPagamentoDoPedido().join(QLatin1Char('\n')),
+                      {{QStringLiteral("PEDIDO"), pedido}});
+    lidos += leTudoFb(conexao, leitura, ItensPedido::sqlDoPedido().join(QLatin1Char('\n')),
+                      {{QStringLiteral("Pedido"), pedido}});
+    leitura.confirma();
+    const double ms = double(r.nsecsElapsed()) / 1e6;
+    return lidos > 0 ? ms : -ms;
+}
+
 struct Tempos {
     double pronto = 0;  // shown with its grid, totals and first photo
     double pintado = 0; // and its first paint done
@@ -288,12 +325,16 @@ int benchFormulario(int n)
     std::printf(
         "order form, changed order opened (ready, then painted) and closed unchanged (%d runs, medians):\n",
         rodadas);
+    Fb::Conexao conexaoNua;
+    conexaoNua.abre(Banco::acesso(Banco::kConexaoLocal));
     for (const qint64 pedido : {um, muitos}) {
-        std::vector<double> nu, pronto, pintado, fecha;
+        std::vector<double> nu, nuFb, pronto, pintado, fecha;
         abreForm(pedido); // warm-up
+        abreNuFb(conexaoNua, pedido);
         const qint64 antes = versaoLinhas(pedido);
-        for (int r = 0; r < rodadas; ++r) { // interleaved, so both see the same machine load
+        for (int r = 0; r < rodadas; ++r) { // interleaved, so all see the same machine load
             nu.push_back(abreNu(pedido));
+            nuFb.push_back(abreNuFb(conexaoNua, pedido));
             const Tempos t = abreForm(pedido);
             pronto.push_back(t.pronto);
             pintado.push_back(t.pintado);
@@ -306,7 +347,12 @@ int benchFormulario(int n)
                     " on close: %s\n",
                     pedido == um ? 1 : n, mNu, mPronto, mPronto / mNu, mPronto - mNu, mPintado,
                     mPintado / mNu, mPintado - mNu, mediana(fecha), semEscrita ? "none" : "some");
+        const double mNuFb = mediana(nuFb);
+        std::printf("        bare on the client interface %.2f ms: form ready / bare %.2f (target <= 1.15), "
+                    "painted / bare %.2f\n",
+                    mNuFb, mPronto / mNuFb, mPintado / mNuFb);
     }
+    conexaoNua.fecha();
     g.encerraConexoes();
     return 0;
 }
