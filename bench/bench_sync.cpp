@@ -343,20 +343,22 @@ int main(int argc, char *argv[])
         const ResumoDemo resumo = DemoDistribuidor::gera("bench-servidor", opcoes);
         std::printf("bench_sync: %d produtos, %d códigos de fornecedor no servidor\n", resumo.produtos,
                     resumo.codigosFornecedor);
-        // Every product gets a description, an application and a
-        // complementary text of its own, of a real catalogue's length: no
-        // small pool of repeated texts for the copy to share.
+        // Every product gets a description and an application of its own,
+        // and those with a complementary text (a quarter) one of their own,
+        // of a real catalogue's length: no small pool of repeated texts for
+        // the copy to share.
         Banco::Consulta unicos("bench-servidor");
         unicos.sql(
             {"UPDATE CADPRO SET",
              "  PR_DESCRI = LEFT(PR_DESCRI, 58) || ' REF ' || PR_CODPRO || '-' || MOD(PRODUTO * 7919, 997),",
              "  PR_APLICACAO = LEFT(PR_APLICACAO, 120) || '; ' || LEFT(PR_DESCRI2, 40) || ' série ' || "
              "PR_CODPRO,",
-             "  PR_INFOCOMPLEMENTAR = 'Produto ' || PR_CODPRO || ' - ' || PR_DESCRI || '. Aplicação: ' || "
+             "  PR_INFOCOMPLEMENTAR = IIF(PR_INFOCOMPLEMENTAR IS NULL, NULL, 'Produto ' || PR_CODPRO || ' - "
+             "' || PR_DESCRI || '. Aplicação: ' || "
              "PR_APLICACAO || '. Garantia de ' || (MOD(PRODUTO, 12) + 1) || ' meses contra defeitos de "
              "fabricação. Instalação por profissional habilitado; conferir o código original ' || "
              "COALESCE(PR_ORIGINAL, 'do fabricante') || ' antes da montagem. Lote ' || MOD(PRODUTO * "
-             "31337, 999983) || '.'"});
+             "31337, 999983) || '.')"});
         unicos.executa();
         // The old row versions go before any copy reads the table.
         unicos.sql({"SELECT COUNT(*) FROM CADPRO"});

@@ -93,6 +93,11 @@ QString sqlUpdateProduto(const ColunasProduto &colunas)
 
 QStringList selectProduto(Fluxo fluxo, const QStringList &meses, bool completo)
 {
+    // The memo comes as text of the local column's size inside the row: a
+    // blob read apart costs round trips to the server for every product. A
+    // longer memo, which the local column could not take either, fails the
+    // copy all the same.
+    constexpr int kInfoComplementar = 4000;
     QStringList l;
     if (!completo) {
         l << "SELECT Produto, PR_CODPRO, PR_EMBALAGEM,"
@@ -106,7 +111,10 @@ QStringList selectProduto(Fluxo fluxo, const QStringList &meses, bool completo)
           << QStringLiteral("       PR_STATUS, PR_LIBERADO, PR_APLICACAO, PR_PAGCAT, pf.FR_FORCOD, "
                             "f.FR_FANTASIA as FR_NOMFOR, PR_GRUPO, PR_PESO, PR_SAIRLISTA, CADASTRO, "
                             "FR_MOSTRASISCLI%1,")
-                 .arg(fluxo == Fluxo::Base ? QStringLiteral(", PR_INFOCOMPLEMENTAR") : QString())
+                 .arg(fluxo == Fluxo::Base ? QStringLiteral(", CAST(PR_INFOCOMPLEMENTAR AS VARCHAR(%1)) AS "
+                                                            "PR_INFOCOMPLEMENTAR")
+                                                 .arg(kInfoComplementar)
+                                           : QString())
           << "       PR_CODLINFOR,";
     }
     l << "       LI_DESCPD01, LI_DESCPD02, LI_DESCPD03, LI_DESCPD04, LI_DESCPD05, 0 as LI_DESCPD06, 0 as "
