@@ -330,40 +330,64 @@ int main(int argc, char *argv[])
     }
     try {
         const Peers::Firebird &fb = Peers::get().firebird;
+        // BENCH_SYNC_SERVIDOR names a catalogue an earlier run made (its
+        // location is printed), so runs of two builds can alternate on the
+        // same data without making it again.
+        const QString existente = qEnvironmentVariable("BENCH_SYNC_SERVIDOR");
         const QString servidor =
-            fb.host + QLatin1Char(':') +
-            QDir(fb.dataDir).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + "-bench.fdb");
-        CriaBanco::cria(servidor, fb.user, fb.password());
+            !existente.isEmpty()
+                ? existente
+                : fb.host + QLatin1Char(':') +
+                      QDir(fb.dataDir)
+                          .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + "-bench.fdb");
+        if (existente.isEmpty())
+            CriaBanco::cria(servidor, fb.user, fb.password());
         Banco::configuraConexao("bench-servidor", servidor, fb.user, fb.password());
         Banco::abre("bench-servidor");
-        ScriptSql::executa("bench-servidor", ScriptSql::le(QStringLiteral(":/db/servidor.sql")));
-        OpcoesDemo opcoes;
-        opcoes.produtos = produtos;
-        opcoes.chaveCifra = kChave;
-        const ResumoDemo resumo = DemoDistribuidor::gera("bench-servidor", opcoes);
-        std::printf("bench_sync: %d produtos, %d códigos de fornecedor no servidor\n", resumo.produtos,
-                    resumo.codigosFornecedor);
-        // Every product gets a description and an application of its own,
-        // and those with a complementary text (a quarter) one of their own,
-        // of a real catalogue's length: no small pool of repeated texts for
-        // the copy to share.
-        Banco::Consulta unicos("bench-servidor");
-        unicos.sql(
-            {"UPDATE CADPRO SET",
-             "  PR_DESCRI = LEFT(PR_DESCRI, 58) || ' REF ' || PR_CODPRO || '-' || MOD(PRODUTO * 7919, 997),",
-             "  PR_APLICACAO = LEFT(PR_APLICACAO, 120) || '; ' || LEFT(PR_DESCRI2, 40) || ' série ' || "
-             "PR_CODPRO,",
-             "  PR_INFOCOMPLEMENTAR = IIF(PR_INFOCOMPLEMENTAR IS NULL, NULL, 'Produto ' || PR_CODPRO || ' - "
-             "' || PR_DESCRI || '. Aplicação: ' || "
-             "PR_APLICACAO || '. Garantia de ' || (MOD(PRODUTO, 12) + 1) || ' meses contra defeitos de "
-             "fabricação. Instalação por profissional habilitado; conferir o código original ' || "
-             "COALESCE(PR_ORIGINAL, 'do fabricante') || ' antes da montagem. Lote ' || MOD(PRODUTO * "
-             "31337, 999983) || '.')"});
-        unicos.executa();
-        // The old row versions go before any copy reads the table.
-        unicos.sql({"SELECT COUNT(*) FROM CADPRO"});
-        unicos.abre();
-        unicos.fecha();
+        std::printf("bench_sync: servidor %s\n", qPrintable(servidor));
+        if (existente.isEmpty()) {
+            ScriptSql::executa("bench-servidor", ScriptSql::le(QStringLiteral(":/db/servidor.sql")));
+            OpcoesDemo opcoes;
+            opcoes.produtos = produtos;
+            opcoes.chaveCifra = kChave;
+            const ResumoDemo resumo = DemoDistribuidor::gera("bench-servidor", opcoes);
+            std::printf("bench_sync: %d produtos, %d códigos de fornecedor no servidor\n", resumo.produtos,
+                        resumo.codigosFornecedor);
+            // Every product gets a description and an application of its own,
+            // and those with a complementary text (a quarter) one of their own,
+            // of a real catalogue's length: no small pool of repeated texts for
+            // the copy to share.
+            Banco::Consulta unicos("bench-servidor");
+            unicos.sql(
+                {"UPDATE CADPRO SET",
+                 "  PR_DESCRI = LEFT(PR_DESCRI, 58) || ' REF ' || PR_CODPRO || '-' || MOD(PRODUTO * 7919, "
+                 "997),",
+                 "  PR_APLICACAO = LEFT(PR_APLICACAO, 120) || '; ' || LEFT(PR_DESCRI2, 40) || ' série ' || "
+                 "PR_CODPRO,",
+                 "  PR_INFOCOMPLEMENTAR = IIF(PR_INFOCOMPLEMENTAR IS NULL, NULL,",
+                 "    'Produto ' || PR_CODPRO || ' - ' || PR_DESCRI || '. Aplicação: ' || PR_APLICACAO ||",
+                 "    '. Garantia de ' || (MOD(PRODUTO, 12) + 1) || ' meses contra defeitos de fabricação.' "
+                 "||",
+                 "    ' Instalação por profissional habilitado; conferir o código original ' ||",
+                 "    COALESCE(PR_ORIGINAL, 'do fabricante') || ' antes da montagem. Lote ' ||",
+                 "    MOD(PRODUTO * 31337, 999983) || '.')"});
+            unicos.executa();
+            // The old row versions go before any copy reads the table.
+            unicos.sql({"SELECT COUNT(*) FROM CADPRO"});
+            unicos.abre();
+            unicos.fecha();
+        }
+        // BENCH_SYNC_LIBERADOS=N: only the first N products are released, so
+        // one catalogue serves registrations of several sizes.
+        if (qEnvironmentVariableIsSet("BENCH_SYNC_LIBERADOS")) {
+            Banco::Consulta libera("bench-servidor");
+            libera.sql({"UPDATE CADPRO SET PR_LIBERADO = IIF(PRODUTO <= :N, 'S', 'N')"});
+            libera.param("N", qEnvironmentVariableIntValue("BENCH_SYNC_LIBERADOS"));
+            libera.executa();
+            libera.sql({"SELECT COUNT(*) FROM CADPRO"});
+            libera.abre();
+            libera.fecha();
+        }
 
         QTemporaryDir pasta;
         // Each phase: wall time, the process's resident memory before it and
