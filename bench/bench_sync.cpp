@@ -32,6 +32,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/resource.h>
+
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -72,6 +74,17 @@ double memoriaMb()
         if (linha.startsWith("VmRSS:"))
             return linha.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     return 0;
+}
+
+// Processor time of the process so far (user and system, every thread, the
+// embedded engine's included), in seconds: steadier than wall time on a
+// loaded machine.
+double segundosProcessador()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    auto segundos = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return segundos(uso.ru_utime) + segundos(uso.ru_stime);
 }
 
 class SaidaMuda : public SaidaSincronizacao {
@@ -393,15 +406,20 @@ int main(int argc, char *argv[])
         // Each phase: wall time, the process's resident memory before it and
         // the phase's own peak.
         double memoriaAntes = 0;
-        auto inicia = [&memoriaAntes](QElapsedTimer &relogio) {
+        double processadorAntes = 0;
+        auto inicia = [&memoriaAntes, &processadorAntes](QElapsedTimer &relogio) {
             zeraPicoMemoria();
             memoriaAntes = memoriaMb();
+            processadorAntes = segundosProcessador();
             relogio.start();
         };
-        auto medida = [&memoriaAntes](const char *nome, QElapsedTimer &relogio, const QString &extra) {
+        auto medida = [&memoriaAntes, &processadorAntes](const char *nome, QElapsedTimer &relogio,
+                                                         const QString &extra) {
             const double segundos = relogio.elapsed() / 1000.0;
-            std::printf("  %-34s %7.2f s  antes %7.1f MiB  pico %7.1f MiB (+%.1f)  %s\n", nome, segundos,
-                        memoriaAntes, picoMemoriaMb(), picoMemoriaMb() - memoriaAntes, qPrintable(extra));
+            std::printf("  %-34s %7.2f s  cpu %6.2f s  antes %7.1f MiB  pico %7.1f MiB (+%.1f)  %s\n", nome,
+                        segundos, segundosProcessador() - processadorAntes, memoriaAntes, picoMemoriaMb(),
+                        picoMemoriaMb() - memoriaAntes, qPrintable(extra));
+            std::fflush(stdout);
             return segundos;
         };
         QElapsedTimer relogio;
