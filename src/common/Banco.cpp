@@ -471,6 +471,17 @@ void Comando::liga(int posicao, const QVariant &valor)
     m_valores[posicao] = valor;
 }
 
+Fb::Comando &Comando::comando()
+{
+    if (!m_comando) {
+        m_comando = std::make_unique<Fb::Comando>(aberta(m_conexao).conexao, m_sql);
+        for (int i = 0; i < m_valores.size(); ++i)
+            m_comando->liga(i, m_valores.at(i));
+        m_valores.clear();
+    }
+    return *m_comando;
+}
+
 void Comando::executa()
 {
     Ligacao &l = aberta(m_conexao);
@@ -478,12 +489,7 @@ void Comando::executa()
     std::optional<Fb::Transacao> propria;
     VigiaComando vigia(m_conexao);
     try {
-        if (!m_comando) {
-            m_comando = std::make_unique<Fb::Comando>(l.conexao, m_sql);
-            for (int i = 0; i < m_valores.size(); ++i)
-                m_comando->liga(i, m_valores.at(i));
-            m_valores.clear();
-        }
+        comando();
         Fb::Transacao &t = transacaoPara(l, *m_comando, propria);
         m_comando->executa(t);
         m_linhasAfetadas = int(m_comando->linhasAfetadas());

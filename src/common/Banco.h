@@ -146,6 +146,9 @@ public:
     // Value of the parameter at posicao (0 for the first "?"). Values stay
     // bound until replaced.
     void liga(int posicao, const QVariant &valor);
+    // The statement on the connection's attachment, for its typed binds
+    // (Fb::Comando::ligaTexto, ...) in a loop that runs it row after row.
+    Fb::Comando &comando();
     void executa();
     // Rows changed by the last executa() (INSERT, UPDATE or DELETE).
     int linhasAfetadas();

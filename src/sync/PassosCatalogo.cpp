@@ -8,6 +8,8 @@
 
 #include <QVariantMap>
 
+#include <ibase.h>
+
 #include <optional>
 
 namespace {
@@ -16,11 +18,6 @@ using Banco::Consulta;
 
 const QString kLocal = Banco::kConexaoLocal;
 const QString kServidor = Banco::kConexaoServidor;
-
-QVariant textoNulo()
-{
-    return QVariant(QMetaType::fromType<QString>());
-}
 
 QStringList sqlInsert(const QString &tabela, const QStringList &colunas)
 {
@@ -37,8 +34,19 @@ void ligaParametros(Consulta &qr, const QStringList &colunas, const QVariantMap 
         qr.param(c, valores.value(c));
 }
 
-// Inserts rows several at a time: one EXECUTE BLOCK with the parameters of
-// several rows costs one round trip and one statement execution instead of
+// A text column of the current row as UTF-8 (null for NULL), as texto()
+// reads it.
+QByteArray utf8De(Fb::Comando &linha, int coluna)
+{
+    const unsigned tipo = linha.campo(coluna).tipo;
+    if (tipo == SQL_VARYING || tipo == SQL_BLOB)
+        return linha.bytes(coluna);
+    const QString t = linha.texto(coluna);
+    return t.isNull() ? QByteArray() : t.toUtf8();
+}
+
+// Inserts text rows several at a time: one EXECUTE BLOCK with the parameters
+// of several rows costs one round trip and one statement execution instead of
 // one per row. Parameters take their column's own type.
 class LoteInsercao {
 public:
@@ -50,16 +58,17 @@ public:
         , m_cheia(conexao, sql(linhasPorLote))
     {
     }
-    // One value per column, in the columns' order.
-    void adiciona(const QVariantList &linha)
+    // One UTF-8 value per column, in the columns' order.
+    void adiciona(std::initializer_list<QByteArray> linha)
     {
-        m_pendentes.append(linha);
-        if (m_pendentes.size() >= m_lote)
+        for (const QByteArray &v : linha)
+            m_pendentes.push_back(v);
+        if (m_pendentes.size() >= size_t(m_lote) * size_t(m_colunas.size()))
             envia();
     }
     void conclui()
     {
-        if (!m_pendentes.isEmpty())
+        if (!m_pendentes.empty())
             envia();
     }
 
@@ -85,15 +94,14 @@ private:
     }
     void envia()
     {
-        const int linhas = int(m_pendentes.size());
+        const int linhas = int(m_pendentes.size() / size_t(m_colunas.size()));
         // Only the last group of a copy is short.
         if (linhas != m_lote)
             m_parcial.emplace(m_conexao, sql(linhas));
         Banco::Comando &comando = linhas == m_lote ? m_cheia : *m_parcial;
-        int i = 0;
-        for (const QVariantList &linha : std::as_const(m_pendentes))
-            for (const QVariant &v : linha)
-                comando.liga(i++, v);
+        Fb::Comando &tipado = comando.comando();
+        for (size_t i = 0; i < m_pendentes.size(); ++i)
+            tipado.ligaTexto(int(i), m_pendentes[i]);
         comando.executa();
         m_pendentes.clear();
     }
@@ -104,7 +112,7 @@ private:
     int m_lote;
     Banco::Comando m_cheia;
     std::optional<Banco::Comando> m_parcial;
-    QList<QVariantList> m_pendentes;
+    std::vector<QByteArray> m_pendentes;
 };
 
 } // namespace
@@ -247,9 +255,11 @@ void PassosCatalogo::produtos()
     status("Atualizando Produtos:");
     int linhas = 0;
     LinhaProduto linha;
+    // Every statement of the loop is prepared once and takes its values
+    // straight into its message.
     if (fluxo == Fluxo::Inicial) {
         while (leitura->proxima(linha)) {
-            liga(insere, colunas, linha);
+            liga(insere.comando(), colunas, linha);
             insere.executa();
             linhaCopiada(linhas);
         }
@@ -258,20 +268,20 @@ void PassosCatalogo::produtos()
         // check and an insert.
         const ColunasProduto colunasAtualiza = fluxo == Fluxo::Base ? colunas : colunasPreco();
         Banco::Comando atualiza(kLocal, sqlUpdateProduto(colunasAtualiza));
-        Consulta apagaCodigo(kLocal), releitura(kServidor);
-        apagaCodigo.sql({"DELETE FROM PRODUTOS", " WHERE COD_PRODUTO = :Cod_Produto"});
+        Banco::Comando apagaCodigo(kLocal, QStringLiteral("DELETE FROM PRODUTOS WHERE COD_PRODUTO = ?"));
+        Consulta releitura(kServidor);
         if (fluxo == Fluxo::Precos)
             releitura.sql(selectProduto(fluxo, m_meses, true) << " WHERE PR_CODPRO = :PR_CODPRO");
         while (leitura->proxima(linha)) {
-            liga(atualiza, colunasAtualiza, linha);
-            atualiza.liga(int(colunasAtualiza.size()), linha[cProduto]);
+            liga(atualiza.comando(), colunasAtualiza, linha);
+            liga(atualiza.comando(), int(colunasAtualiza.size()), linha[cProduto]);
             atualiza.executa();
             if (atualiza.linhasAfetadas() < 1) {
                 // The code may now belong to another server key.
-                apagaCodigo.param("Cod_Produto", linha[cCodProduto]);
+                liga(apagaCodigo.comando(), 0, linha[cCodProduto]);
                 apagaCodigo.executa();
                 if (fluxo == Fluxo::Precos) {
-                    releitura.param("PR_CODPRO", linha[cCodProduto]);
+                    releitura.param("PR_CODPRO", textoDe(linha[cCodProduto]));
                     releitura.abre();
                     if (!releitura.eof()) {
                         // The rest of the product as it stands now, with the
@@ -281,12 +291,12 @@ void PassosCatalogo::produtos()
                         nova[cProduto] = linha[cProduto];
                         for (ColunaProduto c : {cEstoque, cDisponivel, cEstcon})
                             nova[c] = linha[c];
-                        liga(insere, colunas, nova);
+                        liga(insere.comando(), colunas, nova);
                         insere.executa();
                     }
                     releitura.fecha();
                 } else {
-                    liga(insere, colunas, linha);
+                    liga(insere.comando(), colunas, linha);
                     insere.executa();
                 }
             }
@@ -302,9 +312,9 @@ void PassosCatalogo::codigosFornecedor()
 {
     const bool completo = m_ctx.fluxo == Fluxo::Inicial;
     // Product code and supplier code, read in a thread of their own.
-    using Codigos = QPair<QString, QString>;
+    using Codigos = QPair<QByteArray, QByteArray>;
     std::optional<LeituraParalela<Codigos>> leitura;
-    auto converte = [](Fb::Comando &lida, Codigos &codigos) { codigos = {lida.texto(0), lida.texto(1)}; };
+    auto converte = [](Fb::Comando &lida, Codigos &codigos) { codigos = {utf8De(lida, 0), utf8De(lida, 1)}; };
     Consulta loc(kLocal);
     status("Verificando Produtos For:");
     int maximo = 0;
@@ -358,12 +368,17 @@ void PassosCatalogo::codigosFornecedor()
                                  .arg(QStringList(kGrupo, QStringLiteral("?")).join(QStringLiteral(", "))));
         LoteInsercao lote(kLocal, QStringLiteral("PRODUTOS_FOR"),
                           {QStringLiteral("COD_PRODUTO"), QStringLiteral("COD_PRODUTO_FOR")}, kGrupo);
-        QStringList aApagar;
+        QList<QByteArray> aApagar;
         QList<Codigos> grupo;
         auto gravaGrupo = [&] {
             if (!aApagar.isEmpty()) {
-                for (int i = 0; i < kGrupo; ++i)
-                    apaga.liga(i, i < aApagar.size() ? QVariant(aApagar[i]) : textoNulo());
+                Fb::Comando &tipado = apaga.comando();
+                for (int i = 0; i < kGrupo; ++i) {
+                    if (i < aApagar.size())
+                        tipado.ligaTexto(i, aApagar[i]);
+                    else
+                        tipado.ligaNulo(i);
+                }
                 try {
                     apaga.executa();
                 } catch (const ErroSistema &) {

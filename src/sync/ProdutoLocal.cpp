@@ -5,11 +5,19 @@
 
 #include <QDateTime>
 
+#include <ibase.h>
+
+#include <cmath>
+
 namespace {
 
-QVariant textoNulo()
+// The first three characters, as QString::left(3) counts them.
+QByteArray tresPrimeiros(const QByteArray &utf8)
 {
-    return QVariant(QMetaType::fromType<QString>());
+    // UTF-8 never takes fewer bytes than UTF-16 takes code units.
+    if (utf8.size() <= 3)
+        return utf8;
+    return QString::fromUtf8(utf8).left(3).toUtf8();
 }
 
 const char *const kNomesColunaProduto[] = {
@@ -85,6 +93,11 @@ QString sqlUpdateProduto(const ColunasProduto &colunas)
 
 QStringList selectProduto(Fluxo fluxo, const QStringList &meses, bool completo)
 {
+    // The memo comes as text of the local column's size inside the row: a
+    // blob read apart costs round trips to the server for every product. A
+    // longer memo, which the local column could not take either, fails the
+    // copy all the same.
+    constexpr int kInfoComplementar = 4000;
     QStringList l;
     if (!completo) {
         l << "SELECT Produto, PR_CODPRO, PR_EMBALAGEM,"
@@ -98,7 +111,10 @@ QStringList selectProduto(Fluxo fluxo, const QStringList &meses, bool completo)
           << QStringLiteral("       PR_STATUS, PR_LIBERADO, PR_APLICACAO, PR_PAGCAT, pf.FR_FORCOD, "
                             "f.FR_FANTASIA as FR_NOMFOR, PR_GRUPO, PR_PESO, PR_SAIRLISTA, CADASTRO, "
                             "FR_MOSTRASISCLI%1,")
-                 .arg(fluxo == Fluxo::Base ? QStringLiteral(", PR_INFOCOMPLEMENTAR") : QString())
+                 .arg(fluxo == Fluxo::Base ? QStringLiteral(", CAST(PR_INFOCOMPLEMENTAR AS VARCHAR(%1)) AS "
+                                                            "PR_INFOCOMPLEMENTAR")
+                                                 .arg(kInfoComplementar)
+                                           : QString())
           << "       PR_CODLINFOR,";
     }
     l << "       LI_DESCPD01, LI_DESCPD02, LI_DESCPD03, LI_DESCPD04, LI_DESCPD05, 0 as LI_DESCPD06, 0 as "
@@ -135,35 +151,127 @@ CamposProduto::CamposProduto(Fb::Comando &linha, const QStringList &meses)
     for (int f = 0; f < kCamposProduto; ++f) {
         m_nomes[f] = nomes[f];
         m_indices[f] = m_linha.coluna(nomes[f]);
+        m_leituras[f] = Leitura::Outra;
+        if (m_indices[f] < 0)
+            continue;
+        const Fb::Campo &c = m_linha.campo(m_indices[f]);
+        switch (c.tipo) {
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+            m_leituras[f] = c.escala == 0 ? Leitura::Inteiro : Leitura::Numero;
+            break;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            m_leituras[f] = Leitura::Numero;
+            break;
+        case SQL_VARYING:
+        case SQL_BLOB:
+            m_leituras[f] = Leitura::Texto;
+            break;
+        case SQL_TYPE_DATE:
+        case SQL_TIMESTAMP:
+            m_leituras[f] = Leitura::Data;
+            break;
+        default:
+            break;
+        }
     }
+}
+
+int CamposProduto::indice(CampoProduto f) const
+{
+    if (m_indices[f] < 0)
+        throw ErroSistema(QStringLiteral("Coluna não encontrada: ") + m_nomes[f]);
+    return m_indices[f];
 }
 
 QVariant CamposProduto::campo(CampoProduto f) const
 {
-    if (m_indices[f] < 0)
-        throw ErroSistema(QStringLiteral("Coluna não encontrada: ") + m_nomes[f]);
-    return m_linha.valor(m_indices[f]);
+    return m_linha.valor(indice(f));
 }
 
 double CamposProduto::numero(CampoProduto f) const
 {
-    return Banco::comoNumero(campo(f));
+    switch (m_leituras[f]) {
+    case Leitura::Inteiro:
+        return double(m_linha.inteiro(indice(f)));
+    case Leitura::Numero:
+        return m_linha.numero(indice(f));
+    default:
+        return Banco::comoNumero(campo(f));
+    }
 }
 
 int CamposProduto::inteiro(CampoProduto f) const
 {
-    return Banco::comoInteiro(campo(f));
+    switch (m_leituras[f]) {
+    case Leitura::Inteiro:
+        return static_cast<int>(m_linha.inteiro(indice(f)));
+    case Leitura::Numero:
+        return static_cast<int>(std::llround(m_linha.numero(indice(f))));
+    default:
+        return Banco::comoInteiro(campo(f));
+    }
 }
 
 QString CamposProduto::texto(CampoProduto f) const
 {
+    if (m_leituras[f] == Leitura::Texto)
+        return m_linha.texto(indice(f));
     return Banco::comoTexto(campo(f));
 }
 
-void liga(Banco::Comando &comando, const ColunasProduto &colunas, const LinhaProduto &linha)
+QByteArray CamposProduto::utf8(CampoProduto f) const
+{
+    if (m_leituras[f] == Leitura::Texto)
+        return m_linha.bytes(indice(f));
+    const QString t = texto(f);
+    return t.isNull() ? QByteArray() : t.toUtf8();
+}
+
+QDate CamposProduto::data(CampoProduto f) const
+{
+    if (m_leituras[f] == Leitura::Data) {
+        const int i = indice(f);
+        return m_linha.nulo(i) ? QDate() : m_linha.data(i);
+    }
+    const QVariant v = campo(f);
+    return v.isNull() ? QDate() : Banco::comoData(v);
+}
+
+QString textoDe(const ValorProduto &valor)
+{
+    if (const auto *t = std::get_if<QByteArray>(&valor))
+        return t->isNull() ? QString() : QString::fromUtf8(*t);
+    return {};
+}
+
+void liga(Fb::Comando &comando, int posicao, const ValorProduto &valor)
+{
+    switch (valor.index()) {
+    case 1:
+        comando.ligaInteiro(posicao, std::get<qint64>(valor));
+        break;
+    case 2:
+        comando.ligaNumero(posicao, std::get<double>(valor));
+        break;
+    case 3:
+        comando.ligaTexto(posicao, std::get<QByteArray>(valor));
+        break;
+    case 4:
+        comando.ligaData(posicao, std::get<QDate>(valor));
+        break;
+    default:
+        comando.ligaNulo(posicao);
+    }
+}
+
+void liga(Fb::Comando &comando, const ColunasProduto &colunas, const LinhaProduto &linha)
 {
     for (int i = 0; i < colunas.size(); ++i)
-        comando.liga(i, linha[colunas[i]]);
+        liga(comando, i, linha[colunas[i]]);
 }
 
 FormaProduto::FormaProduto(Fluxo fluxo, const RegrasDistribuidor &regras,
@@ -177,8 +285,8 @@ FormaProduto::FormaProduto(Fluxo fluxo, const RegrasDistribuidor &regras,
 void FormaProduto::linha(const CamposProduto &qr, bool completa, LinhaProduto &v) const
 {
     const Fluxo fluxo = m_fluxo;
-    v[cProduto] = qr.inteiro(fProduto);
-    v[cCodProduto] = qr.texto(fCodPro);
+    v[cProduto] = qint64(qr.inteiro(fProduto));
+    v[cCodProduto] = qr.utf8(fCodPro);
     v[cEmbalagem] = qr.numero(fEmbalagem);
     v[cPreco] = qMax(0.0, qr.numero(fPreco));
     v[cPromocao] = qMax(0.0, qr.numero(fPreco3));
@@ -193,39 +301,37 @@ void FormaProduto::linha(const CamposProduto &qr, bool completa, LinhaProduto &v
     const int linha = inteiroDeTexto(qr.texto(fCodLinFor));
     const bool cliente = m_descontosCliente.size() == 7 && !m_regras.protegeLinha(linha);
     for (int n = 0; n < 7; ++n) {
-        const QVariant valor =
-            cliente ? QVariant(m_descontosCliente[n]) : QVariant(qr.numero(CampoProduto(fDescMx1 + n)));
+        const double valor = cliente ? m_descontosCliente[n] : qr.numero(CampoProduto(fDescMx1 + n));
         v[ColunaProduto(cDesconto1 + n)] = valor;
         v[ColunaProduto(cDescontoMax1 + n)] = valor;
     }
-    v[cDescontoAvista] = qr.texto(fDescAv);
-    v[cSairLista] = qr.texto(fSairLista);
-    v[cLinha] = linha;
-    v[cEstcon] = qr.texto(fEstConsisCli) == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
+    v[cDescontoAvista] = qr.utf8(fDescAv);
+    v[cSairLista] = qr.utf8(fSairLista);
+    v[cLinha] = qint64(linha);
+    v[cEstcon] =
+        qr.utf8(fEstConsisCli) == QByteArrayLiteral("S") ? QByteArrayLiteral("S") : QByteArrayLiteral("N");
     // The price refresh's own query carries prices and stock only; a product
     // new to the local copy is read again whole.
     if (!completa)
         return;
-    v[cDescricao] = qr.texto(fDescri);
-    v[cUnidade] = qr.texto(fUniPro).left(3);
-    v[cDescricao2] = qr.texto(fDescri2);
-    v[cSimilar] = qr.texto(fSimilar);
-    v[cCodOriginal] = qr.texto(fOriginal);
-    v[cNomeImagem] = qr.texto(fNomeImagem);
-    v[cStatus] = qr.texto(fStatus);
-    v[cLiberado] = qr.texto(fLiberado);
-    v[cAplicacao] = qr.texto(fAplicacao);
-    v[cPaginaCatalogo] = qr.texto(fPagCat);
+    v[cDescricao] = qr.utf8(fDescri);
+    v[cUnidade] = tresPrimeiros(qr.utf8(fUniPro));
+    v[cDescricao2] = qr.utf8(fDescri2);
+    v[cSimilar] = qr.utf8(fSimilar);
+    v[cCodOriginal] = qr.utf8(fOriginal);
+    v[cNomeImagem] = qr.utf8(fNomeImagem);
+    v[cStatus] = qr.utf8(fStatus);
+    v[cLiberado] = qr.utf8(fLiberado);
+    v[cAplicacao] = qr.utf8(fAplicacao);
+    v[cPaginaCatalogo] = qr.utf8(fPagCat);
     // A supplier the distributor hides stays hidden, whatever the flow.
-    const bool mostra = qr.texto(fMostraSisCli) == QLatin1String("S");
-    v[cCodProdutoFor] = mostra ? QVariant(qr.texto(fForCod)) : textoNulo();
-    v[cRazaoFor] = mostra ? QVariant(qr.texto(fNomFor)) : textoNulo();
-    v[cGrupo] = inteiroDeTexto(qr.texto(fGrupo));
+    const bool mostra = qr.utf8(fMostraSisCli) == QByteArrayLiteral("S");
+    v[cCodProdutoFor] = mostra ? ValorProduto(qr.utf8(fForCod)) : ValorProduto();
+    v[cRazaoFor] = mostra ? ValorProduto(qr.utf8(fNomFor)) : ValorProduto();
+    v[cGrupo] = qint64(inteiroDeTexto(qr.texto(fGrupo)));
     v[cPeso] = qr.numero(fPeso);
-    v[cMontadora] = textoNulo();
-    const QVariant cadastro = qr.campo(fCadastro);
-    v[cCadastro] = cadastro.isNull() ? QVariant(QMetaType::fromType<QDateTime>())
-                                     : QVariant(QDateTime(Banco::comoData(cadastro), QTime(0, 0)));
+    v[cMontadora] = ValorProduto();
+    v[cCadastro] = qr.data(fCadastro);
     if (fluxo == Fluxo::Base)
-        v[cInfoComplementar] = qr.texto(fInfoComplementar);
+        v[cInfoComplementar] = qr.utf8(fInfoComplementar);
 }

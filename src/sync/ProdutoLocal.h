@@ -9,10 +9,7 @@
 #include <QVariant>
 
 #include <array>
-
-namespace Banco {
-class Comando;
-}
+#include <variant>
 
 // The local product row and how a row of the server's product query becomes
 // one, shared by the three flows.
@@ -104,7 +101,10 @@ enum CampoProduto {
 };
 
 // Positions of the product fields in a statement, looked up once: a product
-// row has some fifty columns and is read a hundred thousand times.
+// row has some fifty columns and is read a hundred thousand times. Fields of
+// the usual types (integers, floating numbers, VARCHAR and text blobs, dates)
+// are read straight from the row's message; any other type is read as the
+// work queries read it (Banco::comoNumero, comoInteiro, comoTexto).
 class CamposProduto {
 public:
     CamposProduto(Fb::Comando &linha, const QStringList &meses);
@@ -112,22 +112,39 @@ public:
     double numero(CampoProduto f) const;
     int inteiro(CampoProduto f) const;
     QString texto(CampoProduto f) const;
+    // The text as UTF-8; a null array for NULL.
+    QByteArray utf8(CampoProduto f) const;
+    // Invalid for NULL.
+    QDate data(CampoProduto f) const;
 
 private:
+    enum class Leitura { Inteiro, Numero, Texto, Data, Outra };
+    int indice(CampoProduto f) const;
+
     Fb::Comando &m_linha;
     std::array<int, kCamposProduto> m_indices;
+    std::array<Leitura, kCamposProduto> m_leituras;
     std::array<QString, kCamposProduto> m_nomes;
 };
 
+// A local product column's value as the column takes it: NULL, a whole
+// number, a number, UTF-8 text or a date.
+using ValorProduto = std::variant<std::monostate, qint64, double, QByteArray, QDate>;
+
 // One local product row, column by column.
 struct LinhaProduto {
-    std::array<QVariant, kColunasProduto> valores;
-    QVariant &operator[](ColunaProduto c) { return valores[c]; }
-    const QVariant &operator[](ColunaProduto c) const { return valores[c]; }
+    std::array<ValorProduto, kColunasProduto> valores;
+    ValorProduto &operator[](ColunaProduto c) { return valores[c]; }
+    const ValorProduto &operator[](ColunaProduto c) const { return valores[c]; }
 };
 
-// Binds the row's columns in order, from the first parameter.
-void liga(Banco::Comando &comando, const ColunasProduto &colunas, const LinhaProduto &linha);
+// A text column's value as a QString (null for NULL).
+QString textoDe(const ValorProduto &valor);
+
+// Binds a value, or the row's columns in order from the first parameter,
+// through the statement's typed path.
+void liga(Fb::Comando &comando, int posicao, const ValorProduto &valor);
+void liga(Fb::Comando &comando, const ColunasProduto &colunas, const LinhaProduto &linha);
 
 // The derivations of a product row: prices never below zero, the stock
 // (with the distributor's two other stores where its rules say so),
@@ -143,6 +160,6 @@ private:
     Fluxo m_fluxo;
     RegrasDistribuidor m_regras;
     QList<double> m_descontosCliente;
-    const QVariant m_sim = QStringLiteral("T");
-    const QVariant m_nao = QStringLiteral("F");
+    const QByteArray m_sim = QByteArrayLiteral("T");
+    const QByteArray m_nao = QByteArrayLiteral("F");
 };

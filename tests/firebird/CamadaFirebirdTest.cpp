@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <iberror.h>
 
+#include <cmath>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -271,6 +273,156 @@ TEST_P(CamadaFirebirdTest, TextoMaiorQueOParametroNuncaECortado)
     }
     f.confirma();
     EXPECT_EQ(valor(m_conexao, t, "SELECT COUNT(*) FROM T").toInt(), 1);
+}
+
+// A typed bind stores what liga() stores for the same value, on the fast
+// path (the parameter has the value's type) and on liga()'s way (any other
+// pair, a text longer than its parameter, a value that does not fit).
+TEST_P(CamadaFirebirdTest, LigacaoTipadaGuardaOMesmoQueAVariante)
+{
+    using Liga = std::function<void(Fb::Comando &, int)>;
+    struct Caso {
+        const char *coluna;
+        Liga tipado;
+        QVariant variante;
+    };
+    const QDateTime instante(QDate(2024, 2, 29), QTime(23, 59, 58, 123));
+    const QString longo = QStringLiteral("ABCDEFGHIJKLMN");
+    auto inteiro = [](qint64 v) { return [v](Fb::Comando &c, int p) { c.ligaInteiro(p, v); }; };
+    auto numero = [](double v) { return [v](Fb::Comando &c, int p) { c.ligaNumero(p, v); }; };
+    auto texto = [](const QByteArray &v) { return [v](Fb::Comando &c, int p) { c.ligaTexto(p, v); }; };
+    auto data = [](QDate v) { return [v](Fb::Comando &c, int p) { c.ligaData(p, v); }; };
+    auto dataHora = [](QDateTime v) { return [v](Fb::Comando &c, int p) { c.ligaDataHora(p, v); }; };
+    const Liga nulo = [](Fb::Comando &c, int p) { c.ligaNulo(p); };
+    const Caso casos[] = {
+        {"I", inteiro(2147483647), 2147483647},
+        {"I", inteiro(-7), -7},
+        {"G", inteiro(9007199254740993LL), qlonglong(9007199254740993LL)},
+        {"P", inteiro(-32768), -32768},
+        {"F", inteiro(5), 5},
+        {"F", numero(0.1), 0.1},
+        {"F", numero(-0.0), -0.0},
+        {"R", numero(1.5), 1.5},
+        {"N", numero(0.285), 0.285},
+        {"N", inteiro(-3), -3},
+        {"I", numero(2.5), 2.5},
+        {"DT", data(QDate(1, 1, 1)), QDate(1, 1, 1)},
+        {"DT", dataHora(instante), instante},
+        {"TS", dataHora(instante), instante},
+        {"TS", data(QDate(2020, 1, 2)), QDate(2020, 1, 2)},
+        {"TS", data(QDate()), QVariant(QMetaType::fromType<QDate>())},
+        {"V", texto(QStringLiteral("Lâmpada").toUtf8()), QStringLiteral("Lâmpada")},
+        {"V", texto(QStringLiteral("ÇÇÇÇÇÇÇÇÇÇ").toUtf8()), QStringLiteral("ÇÇÇÇÇÇÇÇÇÇ")},
+        {"V", texto(QByteArray("")), QString(QLatin1String(""))},
+        {"V", texto(QByteArray()), QVariant(QMetaType::fromType<QString>())},
+        {"V", inteiro(42), 42},
+        {"V", data(QDate(2001, 12, 31)), QDate(2001, 12, 31)},
+        {"C", texto("ab"), QStringLiteral("ab")},
+        {"I", texto(" 42 "), QStringLiteral(" 42 ")},
+        {"BT", texto(QStringLiteral("linha 1\nlinha 2 €").toUtf8()), QStringLiteral("linha 1\nlinha 2 €")},
+        {"F", nulo, QVariant()},
+        {"V", nulo, QVariant()},
+        // Refused alike, with the same words: too long, out of range, not a
+        // number, not a date.
+        {"V", texto(longo.toUtf8()), longo},
+        {"P", inteiro(40000), 40000},
+        {"F", numero(std::nan("")), std::nan("")},
+        {"I", texto("3,5"), QStringLiteral("3,5")},
+        {"DT", texto("31/12/2020"), QStringLiteral("31/12/2020")},
+    };
+    // The refusal's text, empty when the statement ran.
+    auto erroDe = [](const std::function<void()> &acao) {
+        try {
+            acao();
+        } catch (const ErroSistema &e) {
+            return e.mensagem();
+        }
+        return QString();
+    };
+    int id = 0;
+    for (const Caso &c : casos) {
+        const QString sql = QStringLiteral("INSERT INTO T (ID, %1) VALUES (?, ?)").arg(c.coluna);
+        const int idTipado = ++id;
+        const int idVariante = ++id;
+        Fb::Transacao t(m_conexao, TipoTransacao::Fluxo, 0);
+        Fb::Comando tipado(m_conexao, sql);
+        tipado.ligaInteiro(0, idTipado);
+        c.tipado(tipado, 1);
+        const QString erroTipado = erroDe([&] { tipado.executa(t); });
+        Fb::Comando variante(m_conexao, sql);
+        variante.liga(0, idVariante);
+        variante.liga(1, c.variante);
+        const QString erroVariante = erroDe([&] { variante.executa(t); });
+        t.confirma();
+        EXPECT_EQ(erroTipado.toStdString(), erroVariante.toStdString()) << c.coluna << " " << idTipado;
+
+        Fb::Transacao l(m_conexao, TipoTransacao::Leitura, 0);
+        Fb::Comando le(m_conexao,
+                       QStringLiteral("SELECT ID, %1 FROM T WHERE ID IN (?, ?) ORDER BY ID").arg(c.coluna));
+        le.liga(0, idTipado);
+        le.liga(1, idVariante);
+        le.abre(l);
+        QList<QVariant> lidos;
+        QList<bool> nulos;
+        while (le.proxima()) {
+            lidos.append(le.valor(1));
+            nulos.append(le.nulo(1));
+        }
+        ASSERT_EQ(lidos.size(), erroVariante.isEmpty() ? 2 : 0) << c.coluna << " " << idTipado;
+        if (lidos.size() == 2) {
+            EXPECT_EQ(lidos[0], lidos[1]) << c.coluna << " " << idTipado;
+            EXPECT_EQ(nulos[0], nulos[1]) << c.coluna << " " << idTipado;
+        }
+    }
+}
+
+// One statement runs a thousand rows of typed values prepared once, and the
+// values stay bound until replaced: across runs, across a parameter liga()
+// widens on every run (a CHAR parameter goes as VARCHAR, which moves the
+// message's layout), and while another statement of the same text runs in
+// between.
+TEST_P(CamadaFirebirdTest, LigacaoTipadaEmLaco)
+{
+    const int antes = m_conexao.preparos();
+    Fb::Transacao t(m_conexao, TipoTransacao::Fluxo, 0);
+    const QString sql = QStringLiteral("INSERT INTO T (ID, C, I, F, V, TS) VALUES (?, ?, ?, ?, ?, ?)");
+    Fb::Comando insere(m_conexao, sql);
+    const QDateTime instante(QDate(2025, 6, 1), QTime(8, 30));
+    insere.ligaNumero(3, 2.5);
+    insere.ligaDataHora(5, instante);
+    for (int i = 1; i <= 1000; ++i) {
+        insere.ligaInteiro(0, i);
+        insere.liga(1, i % 2 ? QVariant(QStringLiteral("X")) : QVariant());
+        insere.ligaInteiro(2, -i);
+        if (i % 3 == 0)
+            insere.liga(4, QStringLiteral("v%1").arg(i));
+        else
+            insere.ligaTexto(4, QByteArray("t") + QByteArray::number(i));
+        insere.executa(t);
+        if (i == 500) {
+            Fb::Comando outro(m_conexao, sql);
+            outro.liga(0, 5000);
+            outro.executa(t);
+        }
+    }
+    t.confirma();
+    EXPECT_EQ(m_conexao.preparos(), antes + 2);
+
+    Fb::Transacao l(m_conexao, TipoTransacao::Leitura, 0);
+    Fb::Comando le(m_conexao, "SELECT ID, C, I, F, V, TS FROM T WHERE ID <= 1000 ORDER BY ID");
+    le.abre(l);
+    int linhas = 0;
+    while (le.proxima()) {
+        const int i = int(le.inteiro(0));
+        ASSERT_EQ(i, ++linhas);
+        EXPECT_EQ(le.nulo(1), i % 2 == 0) << i;
+        EXPECT_EQ(le.inteiro(2), -i) << i;
+        EXPECT_DOUBLE_EQ(le.numero(3), 2.5) << i;
+        EXPECT_EQ(le.texto(4), i % 3 == 0 ? QStringLiteral("v%1").arg(i) : QStringLiteral("t%1").arg(i)) << i;
+        EXPECT_EQ(le.dataHora(5), instante) << i;
+    }
+    EXPECT_EQ(linhas, 1000);
+    EXPECT_EQ(valor(m_conexao, l, "SELECT COUNT(*) FROM T WHERE ID = 5000 AND I IS NULL").toInt(), 1);
 }
 
 // The engine's text and codes reach the caller.

@@ -246,6 +246,32 @@ TEST_F(Fluxos, FalhaNaAtualizacaoDaBaseDesfazTudo)
     }
 }
 
+// The memo travels inside the product row: one of the local column's full
+// size in accented letters arrives whole; a longer one, which the column
+// cannot take, fails the run and changes nothing.
+TEST_F(Fluxos, MemoDoProdutoNaAtualizacaoDaBase)
+{
+    registrada();
+    const QString cheio = QString(3999, QChar(0x00E7)) + QLatin1Char('!'); // 4000 characters, 7999 bytes
+    servidor("UPDATE CADPRO SET PR_INFOCOMPLEMENTAR = :Memo, ALTERACAO = CURRENT_TIMESTAMP "
+             "WHERE PR_CODPRO = 'A001'",
+             {{"Memo", cheio}});
+    saida.limpaMensagens();
+    ASSERT_EQ(Sincronizador(saida).geraBase(), Resultado::Confirmado)
+        << saida.textosMensagens().join(" / ").toStdString();
+    EXPECT_EQ(valorLocal("SELECT INFOCOMPLEMENTAR FROM PRODUTOS WHERE COD_PRODUTO = 'A001'").toString(),
+              cheio);
+
+    const QString antes = retratoLocal();
+    servidor("UPDATE CADPRO SET PR_INFOCOMPLEMENTAR = PR_INFOCOMPLEMENTAR || 'x', ALTERACAO = "
+             "DATEADD(1 MINUTE TO CURRENT_TIMESTAMP) WHERE PR_CODPRO = 'A001'");
+    saida.limpaMensagens();
+    EXPECT_EQ(Sincronizador(saida).geraBase(), Resultado::Falhou);
+    EXPECT_FALSE(saida.mensagens().isEmpty());
+    semTransacaoAberta();
+    EXPECT_EQ(retratoLocal(), antes);
+}
+
 TEST_F(Fluxos, PortaoDeVersao)
 {
     registrada();

@@ -271,6 +271,8 @@ void Comando::prepara(Transacao *transacao)
     while (size_t(m_nomes.size()) < n)
         m_nomes << QString();
     m_mudou.assign(qMax(n, size_t(m_valores.size())), true);
+    // A new handle starts from an empty message: typed values are gone.
+    m_tipado.assign(n, false);
     m_camposEntrada = m_preparado->camposEntrada;
     m_entrada.assign(m_preparado->tamanhoEntrada, 0);
     m_saida.assign(m_preparado->tamanhoSaida, 0);
@@ -283,6 +285,12 @@ void Comando::liga(int posicao, const QVariant &valor)
     if (posicao >= m_valores.size()) {
         m_valores.resize(posicao + 1);
         m_mudou.resize(size_t(posicao) + 1, true);
+    }
+    if (size_t(posicao) < m_tipado.size() && m_tipado[size_t(posicao)]) {
+        m_tipado[size_t(posicao)] = false;
+        m_valores[posicao] = valor;
+        m_mudou[size_t(posicao)] = true;
+        return;
     }
     QVariant &atual = m_valores[posicao];
     // Same type and nullness first: QVariant compares 1.0 and "1" equal.
@@ -305,6 +313,168 @@ bool Comando::liga(const QString &nome, const QVariant &valor)
     return achou;
 }
 
+const Campo *Comando::campoTipado(int posicao)
+{
+    prepara();
+    if (posicao < 0 || size_t(posicao) >= m_camposEntrada.size())
+        return nullptr;
+    return &m_camposEntrada[size_t(posicao)];
+}
+
+unsigned char *Comando::lugar(const Campo &campo, bool nulo)
+{
+    const auto posicao = size_t(&campo - m_camposEntrada.data());
+    if (m_tipado.size() < m_camposEntrada.size())
+        m_tipado.resize(m_camposEntrada.size(), false);
+    m_tipado[posicao] = true;
+    if (posicao < size_t(m_valores.size()))
+        m_valores[qsizetype(posicao)] = QVariant();
+    if (posicao < m_mudou.size())
+        m_mudou[posicao] = false;
+    m_retem = true;
+    const short indicador = nulo ? -1 : 0;
+    std::memcpy(m_entrada.data() + campo.deslocamentoNulo, &indicador, sizeof indicador);
+    return m_entrada.data() + campo.deslocamento;
+}
+
+void Comando::mudaLeiaute(std::vector<Campo> campos, unsigned tamanho)
+{
+    std::vector<unsigned char> nova(tamanho, 0);
+    for (size_t i = 0; i < m_tipado.size() && i < campos.size(); ++i) {
+        if (!m_tipado[i])
+            continue;
+        // Only parameters bound by liga() change their type or length.
+        const Campo &de = m_camposEntrada[i];
+        const Campo &para = campos[i];
+        std::memcpy(nova.data() + para.deslocamentoNulo, m_entrada.data() + de.deslocamentoNulo,
+                    sizeof(short));
+        const unsigned bytes = de.tipo == SQL_VARYING ? de.comprimento + sizeof(quint16) : de.comprimento;
+        std::memcpy(nova.data() + para.deslocamento, m_entrada.data() + de.deslocamento, bytes);
+    }
+    m_camposEntrada = std::move(campos);
+    m_entrada = std::move(nova);
+}
+
+void Comando::ligaNulo(int posicao)
+{
+    if (const Campo *c = campoTipado(posicao))
+        lugar(*c, true);
+    else
+        liga(posicao, QVariant());
+}
+
+void Comando::ligaInteiro(int posicao, qint64 valor)
+{
+    const Campo *c = campoTipado(posicao);
+    if (c && c->escala == 0) {
+        switch (c->tipo) {
+        case SQL_SHORT:
+            if (valor >= std::numeric_limits<qint16>::min() && valor <= std::numeric_limits<qint16>::max()) {
+                const auto x = qint16(valor);
+                std::memcpy(lugar(*c, false), &x, sizeof x);
+                return;
+            }
+            break;
+        case SQL_LONG:
+            if (valor >= std::numeric_limits<qint32>::min() && valor <= std::numeric_limits<qint32>::max()) {
+                const auto x = qint32(valor);
+                std::memcpy(lugar(*c, false), &x, sizeof x);
+                return;
+            }
+            break;
+        case SQL_INT64:
+            std::memcpy(lugar(*c, false), &valor, sizeof valor);
+            return;
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+            const auto x = double(valor);
+            std::memcpy(lugar(*c, false), &x, sizeof x);
+            return;
+        }
+        default:
+            break;
+        }
+    }
+    liga(posicao, QVariant(qlonglong(valor)));
+}
+
+void Comando::ligaNumero(int posicao, double valor)
+{
+    const Campo *c = campoTipado(posicao);
+    if (c && std::isfinite(valor)) {
+        if (c->tipo == SQL_DOUBLE || c->tipo == SQL_D_FLOAT) {
+            std::memcpy(lugar(*c, false), &valor, sizeof valor);
+            return;
+        }
+        if (c->tipo == SQL_FLOAT) {
+            const auto x = float(valor);
+            std::memcpy(lugar(*c, false), &x, sizeof x);
+            return;
+        }
+    }
+    liga(posicao, QVariant(valor));
+}
+
+void Comando::ligaTexto(int posicao, const QByteArray &utf8)
+{
+    if (utf8.isNull()) {
+        ligaNulo(posicao);
+        return;
+    }
+    const Campo *c = campoTipado(posicao);
+    // A longer text goes liga()'s way, which widens the parameter so the
+    // engine compares the whole text or refuses it on storing.
+    if (c && c->tipo == SQL_VARYING && utf8.size() <= qsizetype(c->comprimento)) {
+        unsigned char *p = lugar(*c, false);
+        const auto tamanho = quint16(utf8.size());
+        std::memcpy(p, &tamanho, sizeof tamanho);
+        std::memcpy(p + sizeof tamanho, utf8.constData(), tamanho);
+        return;
+    }
+    liga(posicao, QVariant(utf8));
+}
+
+void Comando::ligaData(int posicao, QDate valor)
+{
+    if (!valor.isValid()) {
+        ligaNulo(posicao);
+        return;
+    }
+    const Campo *c = campoTipado(posicao);
+    if (c && c->tipo == SQL_TYPE_DATE) {
+        const ISC_DATE d = codificaData(valor);
+        std::memcpy(lugar(*c, false), &d, sizeof d);
+        return;
+    }
+    if (c && c->tipo == SQL_TIMESTAMP) {
+        ligaDataHora(posicao, QDateTime(valor, QTime(0, 0)));
+        return;
+    }
+    liga(posicao, QVariant(valor));
+}
+
+void Comando::ligaDataHora(int posicao, const QDateTime &valor)
+{
+    if (!valor.isValid()) {
+        ligaNulo(posicao);
+        return;
+    }
+    const Campo *c = campoTipado(posicao);
+    if (c && c->tipo == SQL_TIMESTAMP) {
+        ISC_TIMESTAMP ts;
+        ts.timestamp_date = codificaData(valor.date());
+        ts.timestamp_time = codificaHora(valor.time());
+        std::memcpy(lugar(*c, false), &ts, sizeof ts);
+        return;
+    }
+    if (c && c->tipo == SQL_TYPE_DATE) {
+        const ISC_DATE d = codificaData(valor.date());
+        std::memcpy(lugar(*c, false), &d, sizeof d);
+        return;
+    }
+    liga(posicao, QVariant(valor));
+}
+
 void Comando::montaEntrada(Transacao &transacao)
 {
     const size_t n = m_camposEntrada.size();
@@ -315,7 +485,7 @@ void Comando::montaEntrada(Transacao &transacao)
     std::vector<std::pair<unsigned, unsigned>> largos;
     for (size_t i = 0; i < n; ++i) {
         const Campo &c = m_camposEntrada[i];
-        if ((c.tipo == SQL_VARYING || c.tipo == SQL_TEXT) && i < size_t(m_valores.size()) &&
+        if ((c.tipo == SQL_VARYING || c.tipo == SQL_TEXT) && i < size_t(m_valores.size()) && !tipado(i) &&
             !valorNulo(m_valores.at(qsizetype(i)))) {
             const qsizetype tamanho = bytesDe(m_valores.at(qsizetype(i))).size();
             if (tamanho > qsizetype(c.comprimento) || c.tipo == SQL_TEXT)
@@ -335,11 +505,12 @@ void Comando::montaEntrada(Transacao &transacao)
         if (m_metaEntrada)
             m_metaEntrada->release();
         m_metaEntrada = nova;
-        m_camposEntrada = camposDe(nova);
-        m_entrada.assign(nova->getMessageLength(&st), 0);
+        mudaLeiaute(camposDe(nova), nova->getMessageLength(&st));
         std::fill(m_mudou.begin(), m_mudou.end(), true);
     }
     for (size_t i = 0; i < n; ++i) {
+        if (tipado(i))
+            continue;
         const Campo &c = m_camposEntrada[i];
         // Blobs are made in the transaction that runs the statement.
         if (m_mudou[i] || c.tipo == SQL_BLOB) {
@@ -523,7 +694,11 @@ void Comando::executa(Transacao &transacao)
     }
     struct Devolve {
         Comando *c;
-        ~Devolve() { c->devolve(); }
+        ~Devolve()
+        {
+            if (!c->m_retem)
+                c->devolve();
+        }
     } devolveNoFim{this};
     montaEntrada(transacao);
     m_afetadas = -1;

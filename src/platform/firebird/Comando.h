@@ -49,6 +49,24 @@ public:
     // Every position of the name (case-insensitive); false when none.
     bool liga(const QString &nome, const QVariant &valor);
 
+    // The typed path, for a statement run row after row: a value goes
+    // straight into the input message when the parameter has its type (a
+    // text that fits a VARCHAR, a whole number for an integer without scale,
+    // a number for a float or double, a date or date-time for a DATE or
+    // TIMESTAMP); any other pair takes liga()'s way, with its conversions,
+    // checks and messages. The first typed value prepares the statement
+    // (outside any transaction) and the statement then keeps its handle until
+    // it ends. Values stay bound until replaced; a change of the schema on the
+    // attachment, which prepares the statement again, leaves them NULL.
+    void ligaNulo(int posicao);
+    void ligaInteiro(int posicao, qint64 valor);
+    void ligaNumero(int posicao, double valor);
+    // UTF-8 text; a null array is NULL, an empty one an empty text.
+    void ligaTexto(int posicao, const QByteArray &utf8);
+    // An invalid date or date-time is NULL.
+    void ligaData(int posicao, QDate valor);
+    void ligaDataHora(int posicao, const QDateTime &valor);
+
     // Runs a statement that returns no cursor. One that returns a single row
     // (RETURNING, EXECUTE PROCEDURE) leaves that row to read.
     void executa(Transacao &transacao);
@@ -89,6 +107,13 @@ private:
     void montaEntrada(Transacao &transacao);
     void escreve(int posicao, const Campo &campo, Transacao &transacao);
     const unsigned char *dado(int coluna) const;
+    bool tipado(size_t posicao) const { return posicao < m_tipado.size() && m_tipado[posicao]; }
+    // The parameter at posicao for a typed value, or nullptr when there is
+    // none; marks the position as bound by the typed path.
+    const Campo *campoTipado(int posicao);
+    unsigned char *lugar(const Campo &campo, bool nulo);
+    // Moves the typed values into a message of another layout.
+    void mudaLeiaute(std::vector<Campo> campos, unsigned tamanho);
     QByteArray leBlob(const ISC_QUAD &id);
 
     Conexao *m_conexao;
@@ -106,6 +131,9 @@ private:
     std::vector<Campo> m_camposEntrada;
     std::vector<unsigned char> m_entrada;
     std::vector<unsigned char> m_saida;
+    // Positions whose value the typed path wrote into m_entrada.
+    std::vector<bool> m_tipado;
+    bool m_retem = false; // keeps the borrowed handle between runs
 
     Firebird::IResultSet *m_cursor = nullptr;
     Firebird::ITransaction *m_transacao = nullptr;
