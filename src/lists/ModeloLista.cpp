@@ -191,6 +191,12 @@ void ModeloLista::carrega(const QString &conexao, const ConsultaLista &consulta)
 void ModeloLista::abre(const QString &conexao, const ConsultaLista &consulta)
 {
     ++m_carga; // a slice of the previous load is void from here
+    // Inside a flow the cursor belongs to the flow's transaction, which may
+    // end before a later slice: every row is read now.
+    if (Banco::transacaoAtiva(conexao)) {
+        carrega(conexao, consulta);
+        return;
+    }
     abre(std::make_unique<FonteConsulta>(conexao, consulta));
 }
 

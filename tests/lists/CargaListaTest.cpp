@@ -146,4 +146,17 @@ TEST_F(CargaListaTest, TerminaCargaLeTodasAsLinhasAgora)
     EXPECT_EQ(ids(m), (QList<int>{1, 2, 3}));
 }
 
+// Inside a flow the statement runs in the flow's transaction, which may
+// end before a later slice: the rows are all read at once.
+TEST_F(CargaListaTest, DentroDeUmFluxoLeTudoDeUmaVez)
+{
+    Banco::Transacao fluxo(Banco::kConexaoLocal);
+    fluxo.inicia();
+    ModeloLista m(colunas());
+    m.abre(Banco::kConexaoLocal, consulta("ID <= 5000"));
+    EXPECT_FALSE(m.carregando());
+    EXPECT_EQ(m.rowCount(), 5000);
+    fluxo.desfaz();
+}
+
 } // namespace
