@@ -102,36 +102,38 @@ private:
 
 bool casaLike(std::string_view texto, std::string_view padrao)
 {
-    return PadraoEmMemoria(QString::fromUtf8(padrao.data(), static_cast<qsizetype>(padrao.size()))).casa(texto);
+    return PadraoEmMemoria(QString::fromUtf8(padrao.data(), static_cast<qsizetype>(padrao.size())))
+        .casa(texto);
 }
 
-void IndiceProdutos::Textos::acrescenta(const QString &texto, bool semValor)
+void IndiceProdutos::Textos::acrescenta(const std::string &texto, bool semValor)
 {
     if (inicio.empty())
         inicio.push_back(0);
     nulo.push_back(semValor);
-    if (!semValor)
-        dados += texto.toStdString();
+    dados += texto;
     inicio.push_back(static_cast<std::uint32_t>(dados.size()));
 }
 
 IndiceProdutos::IndiceProdutos(const QString &conexao, qint64 marca)
     : m_marca(marca)
 {
-    // The default order of the list, with the product as the tie-breaker.
+    const QString onde = QStringLiteral(" WHERE p.COD_PRODUTO IS NOT NULL AND p.LIBERADO = 'S'");
+    // The copies as the engine reads them, and the default order of the list
+    // (the product as the tie-breaker) in a statement of its own: sorting the
+    // wide copies would cost the engine far more than reading them.
     Banco::Consulta q(conexao);
     q.sql({QStringLiteral("SELECT p.PRODUTO, UPPER(p.COD_PRODUTO), p.DESCRICAO_BUSCA, p.DESCRICAO2_BUSCA,"),
            QStringLiteral("       p.INFOCOMPLEMENTAR_BUSCA, p.APLICACAO_BUSCA, p.COD_ORIGINAL_BUSCA,"),
            QStringLiteral("       p.STATUS, p.PROMOCAO, p.ESTOQUE"), QStringLiteral("  FROM PRODUTOS p"),
-           QStringLiteral(" WHERE p.COD_PRODUTO IS NOT NULL AND p.LIBERADO = 'S'"),
-           QStringLiteral(" ORDER BY p.DESCRICAO, p.PRODUTO")});
+           onde});
     q.abre();
     Fb::Comando &c = q.comando();
     for (; !q.eof(); q.proximo()) {
         m_ids.push_back(static_cast<int>(c.inteiro(0)));
         for (int campo = 0; campo < NCampos; ++campo) {
             const bool nulo = c.nulo(campo + 1);
-            m_textos[campo].acrescenta(nulo ? QString() : c.texto(campo + 1), nulo);
+            m_textos[campo].acrescenta(nulo ? std::string() : c.texto(campo + 1).toStdString(), nulo);
         }
         std::uint8_t marcas = 0;
         if (!c.nulo(7)) {
@@ -153,11 +155,27 @@ IndiceProdutos::IndiceProdutos(const QString &conexao, qint64 marca)
             t.inicio.push_back(0);
         t.dados.shrink_to_fit();
     }
+    std::unordered_map<int, int> lido;
+    lido.reserve(m_ids.size());
+    for (size_t i = 0; i < m_ids.size(); ++i)
+        lido.emplace(m_ids[i], static_cast<int>(i));
+    q.sql({QStringLiteral("SELECT p.PRODUTO FROM PRODUTOS p"), onde,
+           QStringLiteral(" ORDER BY p.DESCRICAO, p.PRODUTO")});
+    q.abre();
+    m_ordem.reserve(m_ids.size());
+    for (; !q.eof(); q.proximo()) {
+        // One written between the two statements moved the change counter:
+        // the next search rebuilds.
+        const auto it = lido.find(static_cast<int>(q.comando().inteiro(0)));
+        if (it != lido.end())
+            m_ordem.push_back(it->second);
+    }
+    q.fecha();
 }
 
 size_t IndiceProdutos::bytes() const
 {
-    size_t b = m_ids.capacity() * sizeof(int) + m_marcas.capacity();
+    size_t b = (m_ids.capacity() + m_ordem.capacity()) * sizeof(int) + m_marcas.capacity();
     for (const Textos &t : m_textos)
         b += t.dados.capacity() + t.inicio.capacity() * sizeof(std::uint32_t) + t.nulo.capacity() / 8;
     return b;
@@ -215,7 +233,8 @@ std::vector<int> IndiceProdutos::procura(const FiltroProdutos &f) const
         exigidas |= ComEstoque;
 
     std::vector<int> r;
-    for (size_t i = 0; i < m_ids.size(); ++i) {
+    for (const int lido : m_ordem) {
+        const auto i = static_cast<size_t>(lido);
         const std::uint8_t marcas = m_marcas[i];
         if ((marcas & exigidas) != exigidas || (f.ignorarForaLinha && (marcas & ForaLinha)))
             continue;

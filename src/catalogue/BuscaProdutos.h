@@ -27,7 +27,7 @@ public:
     IndiceProdutos(const QString &conexao, qint64 marca);
 
     qint64 marca() const { return m_marca; }
-    int produtos() const { return static_cast<int>(m_ids.size()); }
+    int produtos() const { return static_cast<int>(m_ordem.size()); }
     size_t bytes() const;
 
     // Whether the filter uses only what the copy holds (the text fields,
@@ -47,13 +47,15 @@ private:
         {
             return std::string_view(dados).substr(inicio[i], inicio[i + 1] - inicio[i]);
         }
-        void acrescenta(const QString &texto, bool semValor);
+        void acrescenta(const std::string &texto, bool semValor);
     };
     enum Campo { Codigo, Descricao, Descricao2, Info, Aplicacao, Original, NCampos };
     enum Marca : std::uint8_t { ForaLinha = 1, Lancamento = 2, EmPromocao = 4, ComEstoque = 8 };
 
     qint64 m_marca = 0;
+    // Per product in the order read; m_ordem gives them in the list's order.
     std::vector<int> m_ids;
+    std::vector<int> m_ordem;
     std::vector<std::uint8_t> m_marcas;
     Textos m_textos[NCampos];
 };
