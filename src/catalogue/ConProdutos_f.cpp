@@ -1,6 +1,7 @@
 #include "catalogue/ConProdutos_f.h"
 
 #include "base/Erro.h"
+#include "catalogue/BuscaProdutos.h"
 #include "catalogue/CalculoProduto.h"
 #include "common/Banco.h"
 #include "common/Globais.h"
@@ -310,6 +311,18 @@ void TConProdutos::montaTela()
     rodape->addWidget(lbCtrlL);
     rodape->addWidget(lbCtrlC);
     rodape->addStretch();
+    lbSituacao = new QLabel(this);
+    lbSituacao->setObjectName(QStringLiteral("lbSituacao"));
+    rodape->addWidget(lbSituacao);
+    connect(m_modelo1, &ModeloLista::linhasCarregadas, this, [this] {
+        mostraSituacao();
+        procuraPendente();
+    });
+    connect(m_modelo1, &ModeloLista::cargaTerminada, this, &TConProdutos::cargaTerminada);
+    connect(m_modelo1, &ModeloLista::cargaFalhou, this, [this](const QString &mensagem) {
+        mostraSituacao();
+        Mensagens::aviso(mensagem);
+    });
 
     // Holding an arrow key moves many rows: the photo waits for a short pause.
     m_tmFoto = new QTimer(this);
@@ -351,20 +364,80 @@ FiltroProdutos TConProdutos::filtro() const
     return f;
 }
 
-void TConProdutos::abrePrincipal(const ConsultaProdutos &consulta)
+void TConProdutos::abrePrincipal(const ConsultaProdutos &consulta, const FiltroProdutos &filtro)
 {
     auto &g = Globais::instancia();
     m_modelo2->limpa();
-    m_modelo1->carrega(Banco::kConexaoLocal, consulta, g.xDescMax == QLatin1String("S"),
-                       CalculoProduto::margem(edPercentualPreco->text()));
+    m_procuraPendente = false;
+    const bool descontoMaximo = g.xDescMax == QLatin1String("S");
+    const auto margem = CalculoProduto::margem(edPercentualPreco->text());
+    // The text filters are answered from the in-memory copies; the engine
+    // then reads only the rows found, by key.
+    if (auto produtos = BuscaProdutos::procura(Banco::kConexaoLocal, filtro))
+        m_modelo1->abre(std::make_unique<FonteProdutos>(Banco::kConexaoLocal, std::move(*produtos)),
+                        descontoMaximo, margem);
+    else
+        m_modelo1->abre(Banco::kConexaoLocal, consulta, descontoMaximo, margem);
     m_consulta = consulta;
     m_alterado = false;
+    mostraSituacao();
+}
+
+void TConProdutos::mostraSituacao()
+{
+    const int n = m_modelo1->rowCount();
+    const QString produtos = n == 1 ? QStringLiteral("1 produto") : QStringLiteral("%1 produtos").arg(n);
+    QString texto;
+    if (m_modelo1->carregando()) {
+        texto = QStringLiteral("Carregando... %1 lidos").arg(produtos);
+        if (m_modelo1->ordemPendente())
+            texto += QStringLiteral(" (a ordenação por %1 será feita ao fim da carga)")
+                         .arg(QString::fromUtf8(m_modelo1->coluna(ordemGrid1.xColunaOrdem).titulo));
+    } else if (!m_consulta.linhas.isEmpty()) {
+        texto = n == 0 ? QStringLiteral("Nenhum registro encontrado")
+                       : QStringLiteral("Busca concluída: %1").arg(produtos);
+    }
+    lbSituacao->setText(texto);
+}
+
+void TConProdutos::cargaTerminada()
+{
+    const bool ordenou = m_ordenarAoFim;
+    m_ordenarAoFim = false;
+    mostraSituacao();
+    if (ordenou && !m_modelo1->vazio())
+        vaiParaPrimeira(std::max(0, ordemGrid1.xColunaOrdem));
+    procuraPendente();
+}
+
+void TConProdutos::procuraPendente()
+{
+    if (!m_procuraPendente)
+        return;
+    if (m_digitacao.sProcura.trimmed().isEmpty()) {
+        m_procuraPendente = false;
+        return;
+    }
+    const int i = m_digitacao.localiza(*m_modelo1, sCampo);
+    if (i >= 0) {
+        m_procuraPendente = false;
+        DBGrid1->setCurrentIndex(m_modelo1->index(i, std::max(0, DBGrid1->currentIndex().column())));
+    } else if (!m_modelo1->carregando()) {
+        m_procuraPendente = false;
+    }
+}
+
+void TConProdutos::vaiParaPrimeira(int coluna)
+{
+    DBGrid1->setCurrentIndex(m_modelo1->index(0, coluna));
+    mostraLinha(m_modelo1->linha(0), true);
 }
 
 void TConProdutos::AbreqrGrid1()
 {
     fechaListas();
-    abrePrincipal(MontaConsultaProdutos::monta(filtro(), QString()));
+    const FiltroProdutos f = filtro();
+    abrePrincipal(MontaConsultaProdutos::monta(f, QString()), f);
     // Back in description order: no column shows an arrow.
     DBGrid1->horizontalHeader()->setSortIndicatorShown(false);
     m_digitacao.limpa();
@@ -407,6 +480,10 @@ void TConProdutos::fechaListas()
     m_tmFoto->stop();
     m_modelo1->limpa();
     m_modelo2->limpa();
+    m_ordenarAoFim = false;
+    m_procuraPendente = false;
+    if (lbSituacao)
+        lbSituacao->clear();
 }
 
 void TConProdutos::limpaDetalhes()
@@ -521,29 +598,33 @@ void TConProdutos::ordenaPorColuna(int coluna)
 {
     if (coluna < 0 || coluna >= m_modelo1->columnCount())
         return;
-    ConsultaProdutos c = m_consulta;
-    try {
-        if (c.linhas.isEmpty())
-            c = MontaConsultaProdutos::monta(filtro(), QString());
-    } catch (const ErroSistema &e) {
-        Mensagens::aviso(e.mensagem());
-        return;
+    // No list open yet: the search runs first, in its default order.
+    if (m_consulta.linhas.isEmpty() || (m_modelo1->vazio() && !m_modelo1->carregando())) {
+        try {
+            fechaListas();
+            const FiltroProdutos f = filtro();
+            abrePrincipal(MontaConsultaProdutos::monta(f, QString()), f);
+        } catch (const ErroSistema &e) {
+            Mensagens::aviso(e.mensagem());
+            return;
+        }
     }
     ordemGrid1.clica(coluna);
     alargaParaSeta(DBGrid1, coluna);
-    // The catalogue is sorted by the database, so a long list costs no more
-    // than the search itself.
-    c.linhas.last() = MontaConsultaProdutos::linhaOrdem(coluna, ordemGrid1.descendente());
-    fechaListas();
-    abrePrincipal(c);
+    // The rows are sorted in memory; the statement keeps the order line
+    // (the price list replaces it with its own).
+    m_consulta.linhas.last() = MontaConsultaProdutos::linhaOrdem(coluna, ordemGrid1.descendente());
+    m_modelo2->limpa();
+    m_modelo1->ordena(coluna, ordemGrid1.descendente());
     QHeaderView *h = DBGrid1->horizontalHeader();
     h->setSortIndicatorShown(true);
     h->setSortIndicator(coluna, ordemGrid1.descendente() ? Qt::DescendingOrder : Qt::AscendingOrder);
     m_digitacao.limpa();
-    if (!m_modelo1->vazio()) {
-        DBGrid1->setCurrentIndex(m_modelo1->index(0, coluna));
-        mostraLinha(m_modelo1->linha(0), true);
-    }
+    m_procuraPendente = false;
+    m_ordenarAoFim = m_modelo1->ordemPendente();
+    mostraSituacao();
+    if (!m_modelo1->vazio() && !m_ordenarAoFim)
+        vaiParaPrimeira(coluna);
 }
 
 bool TConProdutos::teclaDaGrade(QKeyEvent *ke)
@@ -553,6 +634,8 @@ bool TConProdutos::teclaDaGrade(QKeyEvent *ke)
     const int i = m_digitacao.localiza(*m_modelo1, sCampo);
     if (i >= 0)
         DBGrid1->setCurrentIndex(m_modelo1->index(i, std::max(0, DBGrid1->currentIndex().column())));
+    // Not among the rows read so far: looked for again as the others arrive.
+    m_procuraPendente = i < 0 && m_modelo1->carregando();
     return true;
 }
 

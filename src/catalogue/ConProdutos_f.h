@@ -93,7 +93,13 @@ private:
     bool teclaDaGrade(QKeyEvent *ke);
     bool tecla(QWidget *alvo, QKeyEvent *ke);
     void listaPreco(bool imprimir);
-    void abrePrincipal(const ConsultaProdutos &consulta);
+    void abrePrincipal(const ConsultaProdutos &consulta, const FiltroProdutos &filtro);
+    // The status line: rows loaded, the search's end, a sort waiting for it.
+    void mostraSituacao();
+    void cargaTerminada();
+    // A type-ahead text not found among the rows loaded so far.
+    void procuraPendente();
+    void vaiParaPrimeira(int coluna);
     void mostraImagemPadrao();
 
     QLineEdit *meCodigo = nullptr, *edNumOriginal = nullptr, *edRazao_For = nullptr,
@@ -107,14 +113,17 @@ private:
     QLabel *lbCodigo = nullptr, *lbEmb = nullptr, *lbUnidade = nullptr, *lbCod_Original = nullptr,
            *lbPrecoL = nullptr, *lbPromocao = nullptr, *lbRazao_For = nullptr, *lbCod_Produto_For = nullptr,
            *lbDescricao = nullptr, *lbDescricao2 = nullptr, *lbAplicacao = nullptr, *lbGrupo = nullptr,
-           *lbDisponivel = nullptr, *lbUltimaAtualizacao = nullptr, *imgProduto = nullptr;
+           *lbDisponivel = nullptr, *lbUltimaAtualizacao = nullptr, *imgProduto = nullptr,
+           *lbSituacao = nullptr;
     QTimer *m_tmFoto = nullptr;
     QList<QWidget *> m_camposFiltro; // leaving one of these runs the search
 
     ConsultaProdutos m_consulta;
     bool m_mostrando = false; // the show handler sets fields: not a filter change
     bool m_focoDaBusca = false;
-    bool m_alterado = true; // the filter changed since the last search
+    bool m_alterado = true;         // the filter changed since the last search
+    bool m_ordenarAoFim = false;    // a title click waits for the end of the load
+    bool m_procuraPendente = false; // the type-ahead goes on as rows arrive
     QString m_margemGravada;
     QString m_imagemMostrada;
 };

@@ -56,6 +56,10 @@ QList<ColunaLista> ModeloProdutos::tabela(bool comPrecoCliente)
         {"PAGINA_CATALOGO", "Pág. Catálogo", 106, F::Texto, kCentro, "p.PAGINA_CATALOGO" COLLATE_PORTUGUES},
     };
     Q_ASSERT(t.size() == NColunas);
+    // A sort in memory compares the same fields as the statement's.
+    t[PrecoLiquidoGrid].campoOrdem = "PRECO";
+    t[DisponivelGrid].campoOrdem = "ESTOQUE";
+    t[PrecoCliente].campoOrdem = "PRECO";
     if (!comPrecoCliente) {
         t[PrecoCliente].oculta = true;
         t[Unidade].titulo = "Unid.:";
@@ -76,6 +80,22 @@ void ModeloProdutos::carrega(const QString &conexao, const ConsultaProdutos &con
     m_descontoMaximo = descontoMaximo;
     m_margem = margem;
     ModeloLista::carrega(conexao, consulta);
+}
+
+void ModeloProdutos::abre(const QString &conexao, const ConsultaProdutos &consulta, bool descontoMaximo,
+                          std::optional<double> margem)
+{
+    m_descontoMaximo = descontoMaximo;
+    m_margem = margem;
+    ModeloLista::abre(conexao, consulta);
+}
+
+void ModeloProdutos::abre(std::unique_ptr<FonteLista> fonte, bool descontoMaximo,
+                          std::optional<double> margem)
+{
+    m_descontoMaximo = descontoMaximo;
+    m_margem = margem;
+    ModeloLista::abre(std::move(fonte));
 }
 
 QStringList ModeloProdutos::camposCalculados() const
@@ -145,32 +165,34 @@ QColor ModeloProdutos::corTexto(int linha, int coluna) const
 {
     if (coluna != DisponivelGrid)
         return {};
-    const QVariant *v = linhaBruta(linha);
-    if (CalculoProduto::estoqueVisivel(v[m_c.estcon].toString()) && v[m_c.estoque].toDouble() == 0)
+    const int g = guardadaDe(linha);
+    if (CalculoProduto::estoqueVisivel(dadosDoCampo(m_c.estcon).texto(g)) &&
+        dadosDoCampo(m_c.estoque).numero(g) == 0)
         return QColor(Qt::red);
     return {};
 }
 
 LinhaProduto ModeloProdutos::linha(int i) const
 {
-    const QVariant *v = linhaBruta(i);
-    const auto txt = [v](int c) { return v[c].toString(); };
+    const int g = guardadaDe(i);
+    const auto txt = [this, g](int c) { return dadosDoCampo(c).texto(g); };
+    const auto num = [this, g](int c) { return dadosDoCampo(c).numero(g); };
     LinhaProduto l;
-    l.produto = v[m_c.produto].toInt();
+    l.produto = static_cast<int>(dadosDoCampo(m_c.produto).inteiro(g));
     l.codProduto = txt(m_c.codProduto);
     l.descricao = txt(m_c.descricao);
-    l.preco = v[m_c.preco].toDouble();
-    l.promocao = v[m_c.promocao].toDouble();
-    l.embalagem = v[m_c.embalagem].toDouble();
+    l.preco = num(m_c.preco);
+    l.promocao = num(m_c.promocao);
+    l.embalagem = num(m_c.embalagem);
     l.prSimilar = txt(m_c.prSimilar);
     l.nomeImagem = txt(m_c.nomeImagem);
     l.descricao2 = txt(m_c.descricao2);
     l.aplicacao = txt(m_c.aplicacao);
     l.codOriginal = txt(m_c.codOriginal);
-    l.estoque = v[m_c.estoque].toDouble();
+    l.estoque = num(m_c.estoque);
     for (int d = 0; d < 7; ++d) {
-        l.descontos[d] = v[m_c.desconto01 + d].toDouble();
-        l.descontosMax[d] = v[m_c.descontoMax01 + d].toDouble();
+        l.descontos[d] = num(m_c.desconto01 + d);
+        l.descontosMax[d] = num(m_c.descontoMax01 + d);
     }
     l.paginaCatalogo = txt(m_c.paginaCatalogo);
     l.codProdutoFor = txt(m_c.codProdutoFor);
@@ -180,12 +202,12 @@ LinhaProduto ModeloProdutos::linha(int i) const
     l.status = txt(m_c.status);
     l.liberado = txt(m_c.liberado);
     l.descricaoGrupo = txt(m_c.descricaoGrupo);
-    l.cadastro = v[m_c.cadastro].toDateTime();
+    l.cadastro = dadosDoCampo(m_c.cadastro).valor(g).toDateTime();
     l.montadora = txt(m_c.montadora);
     l.estcon = txt(m_c.estcon);
     l.disponivel = txt(m_c.disponivel);
-    l.precoLiquido = v[m_c.precoLiquido].toDouble();
-    if (v[m_c.precoCliente].isValid())
-        l.precoCliente = v[m_c.precoCliente].toDouble();
+    l.precoLiquido = num(m_c.precoLiquido);
+    if (const QVariant cliente = dadosDoCampo(m_c.precoCliente).valor(g); cliente.isValid())
+        l.precoCliente = cliente.toDouble();
     return l;
 }

@@ -59,6 +59,13 @@ public:
     void carrega(const QString &conexao, const ConsultaProdutos &consulta, bool descontoMaximo,
                  std::optional<double> margem);
 
+    // The same, showing the first screenful at once and reading the rest in
+    // slices (ModeloLista::abre): from the statement, or from a source of the
+    // product list's own (the products of an in-memory search, by key).
+    void abre(const QString &conexao, const ConsultaProdutos &consulta, bool descontoMaximo,
+              std::optional<double> margem);
+    void abre(std::unique_ptr<FonteLista> fonte, bool descontoMaximo, std::optional<double> margem);
+
     LinhaProduto linha(int i) const;
 
 protected:

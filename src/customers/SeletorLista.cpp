@@ -113,6 +113,9 @@ void SeletorLista::montaTela()
     auto *lg = new QVBoxLayout(pGrid);
     lg->setContentsMargins(0, 0, 0, 0);
     m_modelo = new ModeloLista(m_config.colunas, this);
+    // A slice read after the first screenful that fails stops the load there.
+    connect(m_modelo, &ModeloLista::cargaFalhou, this,
+            [this](const QString &mensagem) { semFecharAoPerderFoco([&] { Mensagens::erro(mensagem); }); });
     m_modelo->defineColunaProcura(m_config.colunaProcura);
     DBGrid1 = new QTableView(pGrid);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -184,7 +187,9 @@ void SeletorLista::AbreqrGrid1()
     m_consulta = montaConsulta();
     m_digitacao.limpa();
     try {
-        m_modelo->carrega(Banco::kConexaoLocal, m_consulta);
+        // The first screenful now, the rest in slices: a search that read
+        // no row has ended empty.
+        m_modelo->abre(Banco::kConexaoLocal, m_consulta);
     } catch (const ErroSistema &e) {
         semFecharAoPerderFoco([&] { Mensagens::erro(e.mensagem()); });
         return;
@@ -235,7 +240,7 @@ void SeletorLista::ordenaPorColuna(int coluna)
     c.linhas.last() = linhaOrdem(m_modelo->colunas(), coluna, ordem, m_config.ordemPadrao.mid(9)).trimmed();
     m_consulta = c;
     try {
-        m_modelo->carrega(Banco::kConexaoLocal, m_consulta);
+        m_modelo->abre(Banco::kConexaoLocal, m_consulta);
     } catch (const ErroSistema &e) {
         semFecharAoPerderFoco([&] { Mensagens::erro(e.mensagem()); });
     }

@@ -3,6 +3,7 @@
 #include "base/Erro.h"
 #include "common/Banco.h"
 #include "datastore/CriaBanco.h"
+#include "datastore/MudancaCatalogo.h"
 #include "datastore/ScriptSql.h"
 #include "datastore/TextoBusca.h"
 
@@ -64,6 +65,13 @@ public:
                    QStringLiteral(" WHERE RDB$TRIGGER_NAME = :Tabela")},
                   nome, {}),
             criacao);
+    }
+    bool temGerador(const QString &nome)
+    {
+        return !valor({QStringLiteral("SELECT 1 AS Existe"), QStringLiteral("  FROM RDB$GENERATORS"),
+                       QStringLiteral(" WHERE RDB$GENERATOR_NAME = :Tabela")},
+                      nome, {})
+                    .isNull();
     }
     bool funcaoIgual(const QString &nome, const QString &criacao)
     {
@@ -137,6 +145,17 @@ void copiasDeBusca(Banco::Consulta &qr, Esquema &esquema)
     // Writes only rows whose copy is missing.
     for (const char *tabela : {"PRODUTOS", "PRODUTOS_FOR"})
         tenta(qr, {TextoBusca::preenchePendentes(tabela)});
+}
+
+// The counter of the catalogue's changes and the triggers that move it.
+void mudancasDoCatalogo(Banco::Consulta &qr, Esquema &esquema)
+{
+    if (!esquema.temGerador(MudancaCatalogo::kGerador))
+        tenta(qr, {QStringLiteral("CREATE SEQUENCE ") + MudancaCatalogo::kGerador});
+    for (const QString &gatilho : MudancaCatalogo::gatilhos()) {
+        if (!esquema.gatilhoIgual(nomeGatilho(gatilho), gatilho))
+            tenta(qr, {gatilho});
+    }
 }
 
 bool mensagensAindaAntigas(Banco::Consulta &qr)
@@ -224,6 +243,7 @@ void atualiza(const QString &conexao)
     if (email > 0 && email < 255)
         tenta(qr, {QStringLiteral("ALTER TABLE PEDIDOS ALTER EMAIL TYPE VARCHAR(255)")});
     copiasDeBusca(qr, esquema);
+    mudancasDoCatalogo(qr, esquema);
     // An order upload records its attempt here, committed before the server's
     // commit and deleted with the local "Enviado": a row left behind means the
     // connection dropped in between, and the server decides what happened.

@@ -6,11 +6,12 @@
 
 #include <QCollator>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QLocale>
+#include <QTimer>
 
 #include <algorithm>
-#include <numeric>
 #include <optional>
 
 namespace {
@@ -19,12 +20,6 @@ const QLocale &brasil()
 {
     static const QLocale l(QLocale::Portuguese, QLocale::Brazil);
     return l;
-}
-
-// The text inside a value without copying it; nullptr for other types.
-const QString *textoDe(const QVariant &v)
-{
-    return v.metaType().id() == QMetaType::QString ? static_cast<const QString *>(v.constData()) : nullptr;
 }
 
 char16_t inicial(const QString &texto)
@@ -60,6 +55,30 @@ int CamposLista::indice(const char *nome) const
     return indice(QString::fromLatin1(nome));
 }
 
+FonteConsulta::FonteConsulta(const QString &conexao, const ConsultaLista &consulta)
+    : m_consulta(std::make_unique<Banco::Consulta>(conexao))
+{
+    // A list only reads: it runs in the connection's read-only transaction
+    // unless a flow is active.
+    m_consulta->sql({consulta.texto()});
+    for (const auto &p : consulta.parametros)
+        m_consulta->param(p.first, p.second);
+    m_consulta->abre();
+    m_nomes = m_consulta->nomesColunas();
+}
+
+FonteConsulta::~FonteConsulta() = default;
+
+bool FonteConsulta::proxima(QVariant *linha)
+{
+    if (m_consulta->eof())
+        return false;
+    for (int i = 0; i < m_nomes.size(); ++i)
+        linha[i] = m_consulta->valor(i);
+    m_consulta->proximo();
+    return true;
+}
+
 ModeloLista::ModeloLista(QList<ColunaLista> colunas, QObject *parent)
     : QAbstractTableModel(parent)
     , m_colunas(std::move(colunas))
@@ -68,89 +87,218 @@ ModeloLista::ModeloLista(QList<ColunaLista> colunas, QObject *parent)
 {
 }
 
-QVariant *ModeloLista::guardada(int linha) const
+ModeloLista::~ModeloLista() = default;
+
+void ModeloLista::esvazia()
 {
-    return m_blocos[static_cast<size_t>(linha / kLinhasBloco)].get() +
-           static_cast<ptrdiff_t>(linha % kLinhasBloco) * m_campos.quantidade();
+    m_fonte.reset();
+    std::vector<ColunaTipada>().swap(m_dados);
+    m_guardadas = 0;
+    std::vector<int>().swap(m_ordem);
+    m_ordemPendente.reset();
+    m_colunaIniciais = -1;
+    std::vector<char16_t>().swap(m_iniciais);
 }
 
-void ModeloLista::carrega(const QString &conexao, const ConsultaLista &consulta)
+void ModeloLista::comecaCarga(std::unique_ptr<FonteLista> fonte)
 {
+    ++m_carga;
     beginResetModel();
-    m_blocos.clear();
-    m_guardadas = 0;
-    m_ordem.clear();
-    m_colunaIniciais = -1;
-    m_iniciais.clear();
+    esvazia();
     try {
-        // A list only reads: it runs in the connection's read-only
-        // transaction unless a flow is active.
-        Banco::Consulta q(conexao);
-        q.sql({consulta.texto()});
-        for (const auto &p : consulta.parametros)
-            q.param(p.first, p.second);
-        q.abre();
-        const QStringList nomes = q.nomesColunas();
-        const int lidos = int(nomes.size());
+        const QStringList nomes = fonte->nomes();
+        m_lidos = int(nomes.size());
         m_campos = CamposLista(nomes, camposCalculados());
         QList<int> campoDaColuna;
         for (const ColunaLista &c : m_colunas)
             campoDaColuna.append(m_campos.indice(c.campo));
         m_campoDaColuna = campoDaColuna;
         preparaCampos(m_campos);
-        const bool notaIniciais = m_colunaProcura >= 0 && m_colunaProcura < m_campoDaColuna.size();
-        const int campoProcura = notaIniciais ? m_campoDaColuna.at(m_colunaProcura) : -1;
-        const FormatoColuna formatoProcura =
-            notaIniciais ? m_colunas.at(m_colunaProcura).formato : FormatoColuna::Texto;
-        const size_t n = static_cast<size_t>(m_campos.quantidade());
-        for (; !q.eof(); q.proximo()) {
-            if (m_guardadas % kLinhasBloco == 0)
-                m_blocos.push_back(std::make_unique<QVariant[]>(kLinhasBloco * n));
-            QVariant *linha = guardada(m_guardadas++);
-            for (int i = 0; i < lidos; ++i)
-                linha[i] = q.valor(i);
-            calcula(linha);
-            if (notaIniciais)
-                m_iniciais.push_back(inicial(textoCelula(linha[campoProcura], formatoProcura)));
-        }
-        if (notaIniciais)
-            m_colunaIniciais = m_colunaProcura;
-        m_ordem.resize(static_cast<size_t>(m_guardadas));
-        std::iota(m_ordem.begin(), m_ordem.end(), 0);
     } catch (...) {
-        m_blocos.clear();
-        m_guardadas = 0;
-        m_ordem.clear();
-        m_iniciais.clear();
-        m_colunaIniciais = -1;
+        esvazia();
         endResetModel();
         throw;
     }
+    m_dados.resize(static_cast<size_t>(m_campos.quantidade()));
+    m_linhaCarga.assign(static_cast<size_t>(m_campos.quantidade()), QVariant());
+    if (m_colunaProcura >= 0 && m_colunaProcura < m_campoDaColuna.size())
+        m_colunaIniciais = m_colunaProcura;
+    m_fonte = std::move(fonte);
     endResetModel();
+}
+
+bool ModeloLista::leLinhas(int n)
+{
+    const int antes = m_guardadas;
+    const int campoIniciais = m_colunaIniciais >= 0 ? m_campoDaColuna.at(m_colunaIniciais) : -1;
+    const FormatoColuna formatoIniciais =
+        m_colunaIniciais >= 0 ? m_colunas.at(m_colunaIniciais).formato : FormatoColuna::Texto;
+    const size_t nCampos = m_linhaCarga.size();
+    bool acabou = false;
+    try {
+        for (int k = 0; k < n; ++k) {
+            QVariant *linha = m_linhaCarga.data();
+            for (size_t c = static_cast<size_t>(m_lidos); c < nCampos; ++c)
+                linha[c] = QVariant();
+            if (!m_fonte->proxima(linha)) {
+                acabou = true;
+                break;
+            }
+            calcula(linha);
+            for (size_t c = 0; c < nCampos; ++c)
+                m_dados[c].acrescenta(linha[c]);
+            if (campoIniciais >= 0)
+                m_iniciais.push_back(inicial(textoCelula(m_guardadas, campoIniciais, formatoIniciais)));
+            ++m_guardadas;
+        }
+    } catch (...) {
+        // A row is stored only once read whole: what came before it shows.
+        mostraNovas(antes);
+        throw;
+    }
+    mostraNovas(antes);
+    return !acabou;
+}
+
+void ModeloLista::mostraNovas(int antes)
+{
+    if (m_guardadas == antes)
+        return;
+    beginInsertRows({}, antes, m_guardadas - 1);
+    for (int g = antes; g < m_guardadas; ++g)
+        m_ordem.push_back(g);
+    endInsertRows();
+}
+
+void ModeloLista::fimDaCarga()
+{
+    m_fonte.reset();
+    for (ColunaTipada &c : m_dados)
+        c.fechaCarga();
+    if (const auto pendente = m_ordemPendente) {
+        m_ordemPendente.reset();
+        aplicaOrdem(pendente->first, pendente->second);
+    }
+    emit cargaTerminada(rowCount());
+}
+
+void ModeloLista::carrega(const QString &conexao, const ConsultaLista &consulta)
+{
+    comecaCarga(std::make_unique<FonteConsulta>(conexao, consulta));
+    terminaCarga();
+}
+
+void ModeloLista::abre(const QString &conexao, const ConsultaLista &consulta)
+{
+    ++m_carga; // a slice of the previous load is void from here
+    // Inside a flow the cursor belongs to the flow's transaction, which may
+    // end before a later slice: every row is read now.
+    if (Banco::transacaoAtiva(conexao)) {
+        carrega(conexao, consulta);
+        return;
+    }
+    abre(std::make_unique<FonteConsulta>(conexao, consulta));
+}
+
+void ModeloLista::abre(std::unique_ptr<FonteLista> fonte)
+{
+    comecaCarga(std::move(fonte));
+    bool resta = false;
+    try {
+        resta = leLinhas(kPrimeirasLinhas);
+    } catch (...) {
+        beginResetModel();
+        esvazia();
+        endResetModel();
+        throw;
+    }
+    if (!resta) {
+        fimDaCarga();
+        return;
+    }
+    emit linhasCarregadas(rowCount());
+    QTimer::singleShot(0, this, [this, carga = m_carga] {
+        if (carga == m_carga)
+            leFatia();
+    });
+}
+
+void ModeloLista::leFatia()
+{
+    if (!m_fonte)
+        return;
+    // Slices short enough for the window to stay responsive.
+    QElapsedTimer relogio;
+    relogio.start();
+    bool resta = true;
+    const int ate = m_guardadas + kLinhasFatia;
+    try {
+        while (resta && m_guardadas < ate && relogio.elapsed() < 30)
+            resta = leLinhas(std::min(128, ate - m_guardadas));
+    } catch (const ErroSistema &e) {
+        cancelaCarga();
+        emit cargaFalhou(e.mensagem());
+        return;
+    }
+    if (!resta) {
+        fimDaCarga();
+        return;
+    }
+    emit linhasCarregadas(rowCount());
+    QTimer::singleShot(0, this, [this, carga = m_carga] {
+        if (carga == m_carga)
+            leFatia();
+    });
+}
+
+void ModeloLista::terminaCarga()
+{
+    if (!m_fonte)
+        return;
+    try {
+        while (leLinhas(kLinhasFatia)) {
+        }
+    } catch (...) {
+        cancelaCarga();
+        throw;
+    }
+    fimDaCarga();
+}
+
+void ModeloLista::cancelaCarga()
+{
+    if (!m_fonte)
+        return;
+    ++m_carga;
+    m_fonte.reset();
+    m_ordemPendente.reset();
+    for (ColunaTipada &c : m_dados)
+        c.fechaCarga();
 }
 
 void ModeloLista::limpa()
 {
-    if (m_ordem.empty() && m_blocos.empty())
+    ++m_carga;
+    if (m_ordem.empty() && m_dados.empty() && !m_fonte)
         return;
     beginResetModel();
-    m_blocos.clear();
-    m_blocos.shrink_to_fit();
-    m_guardadas = 0;
-    std::vector<int>().swap(m_ordem);
-    m_colunaIniciais = -1;
-    std::vector<char16_t>().swap(m_iniciais);
+    esvazia();
     endResetModel();
 }
 
-const QVariant *ModeloLista::linhaBruta(int linha) const
+size_t ModeloLista::bytesGuardados() const
 {
-    return guardada(m_ordem.at(static_cast<size_t>(linha)));
+    size_t b = m_ordem.capacity() * sizeof(int) + m_iniciais.capacity() * sizeof(char16_t);
+    for (const ColunaTipada &c : m_dados)
+        b += c.bytes();
+    return b;
 }
 
-const QVariant &ModeloLista::valor(int linha, int campo) const
+QVariant ModeloLista::valor(int linha, int campo) const
 {
-    return linhaBruta(linha)[campo];
+    if (linha < 0 || linha >= rowCount() || campo < 0 || campo >= static_cast<int>(m_dados.size()))
+        return {};
+    return m_dados[static_cast<size_t>(campo)].valor(guardadaDe(linha));
 }
 
 QVariant ModeloLista::valorDaColuna(int linha, int coluna) const
@@ -181,15 +329,26 @@ QString ModeloLista::formata(const QVariant &valor, FormatoColuna formato)
 
 QString ModeloLista::texto(int linha, int coluna) const
 {
-    if (coluna < 0 || coluna >= m_colunas.size())
+    if (coluna < 0 || coluna >= m_colunas.size() || linha < 0 || linha >= rowCount())
         return {};
-    return formata(valorDaColuna(linha, coluna), m_colunas.at(coluna).formato);
+    return textoCelula(guardadaDe(linha), m_campoDaColuna.at(coluna), m_colunas.at(coluna).formato);
 }
 
-QString ModeloLista::textoCelula(const QVariant &valor, FormatoColuna formato) const
+QString ModeloLista::textoCelula(int guardada, int campo, FormatoColuna formato) const
 {
-    const QString *s = textoDe(valor);
-    return s ? *s : formata(valor, formato);
+    const ColunaTipada &c = m_dados[static_cast<size_t>(campo)];
+    if (c.tipo() == ColunaTipada::Tipo::Texto)
+        return c.texto(guardada);
+    if (c.semValor(guardada))
+        return {};
+    switch (formato) {
+    case FormatoColuna::Numero:
+        return brasil().toString(c.numero(guardada), 'g', 12);
+    case FormatoColuna::Moeda:
+        return brasil().toString(c.numero(guardada), 'f', 2);
+    default:
+        return formata(c.valor(guardada), formato);
+    }
 }
 
 int ModeloLista::localiza(int coluna, const QString &inicio) const
@@ -200,42 +359,69 @@ int ModeloLista::localiza(int coluna, const QString &inicio) const
         return 0;
     const int campo = m_campoDaColuna.at(coluna);
     const FormatoColuna formato = m_colunas.at(coluna).formato;
+    const ColunaTipada &dados = m_dados[static_cast<size_t>(campo)];
     const int n = rowCount();
-    if (m_colunaIniciais != coluna) {
+    if (m_colunaIniciais != coluna || m_iniciais.size() != static_cast<size_t>(m_guardadas)) {
         m_iniciais.resize(static_cast<size_t>(m_guardadas));
         for (int g = 0; g < m_guardadas; ++g)
-            m_iniciais[static_cast<size_t>(g)] = inicial(textoCelula(guardada(g)[campo], formato));
+            m_iniciais[static_cast<size_t>(g)] = inicial(textoCelula(g, campo, formato));
         m_colunaIniciais = coluna;
     }
     const char16_t primeira = inicial(inicio);
-    for (int i = 0; i < n; ++i)
-        if (m_iniciais[static_cast<size_t>(m_ordem[static_cast<size_t>(i)])] == primeira &&
-            textoCelula(valor(i, campo), formato).startsWith(inicio, Qt::CaseInsensitive))
+    const bool texto = dados.tipo() == ColunaTipada::Tipo::Texto;
+    // A UTF-8 character takes at most 4 bytes: the start of a text is enough.
+    const size_t bytesInicio = static_cast<size_t>(inicio.size()) * 4;
+    for (int i = 0; i < n; ++i) {
+        const int g = m_ordem[static_cast<size_t>(i)];
+        if (m_iniciais[static_cast<size_t>(g)] != primeira)
+            continue;
+        if (texto) {
+            const std::string_view u = dados.utf8(g);
+            if (QString::fromUtf8(u.data(), static_cast<qsizetype>(std::min(u.size(), bytesInicio)))
+                    .startsWith(inicio, Qt::CaseInsensitive))
+                return i;
+        } else if (textoCelula(g, campo, formato).startsWith(inicio, Qt::CaseInsensitive)) {
             return i;
+        }
+    }
     return -1;
 }
 
 void ModeloLista::ordena(int coluna, bool descendente)
 {
-    if (coluna < 0 || coluna >= m_campoDaColuna.size() || m_ordem.size() < 2)
+    if (coluna < 0 || coluna >= m_campoDaColuna.size())
         return;
-    const int campo = m_campoDaColuna.at(coluna);
-    const auto de = [&](int g) -> const QVariant & { return guardada(g)[campo]; };
+    if (carregando()) {
+        m_ordemPendente = std::pair{coluna, descendente};
+        return;
+    }
+    aplicaOrdem(coluna, descendente);
+}
+
+void ModeloLista::aplicaOrdem(int coluna, bool descendente)
+{
+    if (m_ordem.size() < 2)
+        return;
+    const char *campoOrdem = m_colunas.at(coluna).campoOrdem;
+    const int campo = campoOrdem ? m_campos.indice(campoOrdem) : m_campoDaColuna.at(coluna);
+    const ColunaTipada &dados = m_dados[static_cast<size_t>(campo)];
+    const bool texto = dados.tipo() == ColunaTipada::Tipo::Texto;
     // Sort keys once per row: comparing through the collator would cost an
     // ICU call per comparison.
-    QCollator colador(brasil());
-    std::vector<std::optional<QCollatorSortKey>> chaves(static_cast<size_t>(m_guardadas));
-    for (int g : m_ordem)
-        if (const QString *s = textoDe(de(g)))
-            chaves[static_cast<size_t>(g)] = colador.sortKey(*s);
+    std::vector<QCollatorSortKey> chaves;
+    if (texto) {
+        QCollator colador(brasil());
+        chaves.reserve(static_cast<size_t>(m_guardadas));
+        for (int g = 0; g < m_guardadas; ++g)
+            chaves.push_back(colador.sortKey(dados.texto(g)));
+    }
     const auto menor = [&](int a, int b) {
-        const QVariant &va = de(a), &vb = de(b);
-        if (semValor(va) || semValor(vb))
-            return semValor(va) && !semValor(vb);
-        const auto &ka = chaves[static_cast<size_t>(a)], &kb = chaves[static_cast<size_t>(b)];
-        if (ka && kb)
-            return ka->compare(*kb) < 0;
-        return QPartialOrdering::Less == QVariant::compare(va, vb);
+        const bool sa = dados.semValor(a), sb = dados.semValor(b);
+        if (sa || sb)
+            return sa && !sb;
+        if (texto)
+            return chaves[static_cast<size_t>(a)].compare(chaves[static_cast<size_t>(b)]) < 0;
+        return dados.compara(a, b) < 0;
     };
     emit layoutAboutToBeChanged();
     const QModelIndexList antes = persistentIndexList();
@@ -247,7 +433,7 @@ void ModeloLista::ordena(int coluna, bool descendente)
     else
         std::stable_sort(m_ordem.begin(), m_ordem.end(), menor);
     // Selections and the current row follow their rows.
-    std::vector<int> posicao(chaves.size());
+    std::vector<int> posicao(static_cast<size_t>(m_guardadas));
     for (size_t i = 0; i < m_ordem.size(); ++i)
         posicao[static_cast<size_t>(m_ordem[i])] = static_cast<int>(i);
     QModelIndexList depois;

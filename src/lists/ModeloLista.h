@@ -28,9 +28,12 @@
 //   };
 //
 //   modelo.carrega(Banco::kConexaoLocal, consulta);   // throws ErroSistema
+//   modelo.abre(Banco::kConexaoLocal, consulta);      // first rows now, the rest in slices
 //   configuraGrade(grade, &modelo);
 //   modelo.texto(0, ModeloClientes::Nome);
 
+#include "common/Banco.h"
+#include "lists/ColunaTipada.h"
 #include "lists/ConsultaLista.h"
 
 #include <QAbstractTableModel>
@@ -38,6 +41,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // How a column's value is shown (numbers in Brazilian Portuguese).
@@ -59,6 +63,9 @@ struct ColunaLista {
     const char *ordem = nullptr;    // ORDER BY expression of a title click; nullptr: the list's default
     bool oculta = false;
     QColor corTitulo = Qt::white;
+    // The field an in-memory sort of the column compares (a calculated
+    // column sorts by what it is made from); nullptr: the column's own.
+    const char *campoOrdem = nullptr;
 };
 
 // The field positions of the rows of one load: the statement's fields in
@@ -77,15 +84,65 @@ private:
     QStringList m_nomes; // upper case
 };
 
-// The rows of one search, fetched once into memory.
+// Where the rows of a load come from: the statement's cursor, or a list's
+// own source (e.g. rows fetched by key in a known order). Used from the
+// thread of the model.
+class FonteLista {
+public:
+    virtual ~FonteLista() = default;
+    // The fields each row brings, in order (as the record names them).
+    virtual QStringList nomes() const = 0;
+    // Fills linha[0 .. nomes().size()) with the next row; false when none
+    // is left. Throws ErroSistema with the driver's text.
+    virtual bool proxima(QVariant *linha) = 0;
+    // A count of the rows the source will give when it knows it; -1 otherwise.
+    virtual int total() const { return -1; }
+};
+
+// The rows of a statement, read through its cursor.
+class FonteConsulta : public FonteLista {
+public:
+    // Runs the statement (throws ErroSistema).
+    FonteConsulta(const QString &conexao, const ConsultaLista &consulta);
+    ~FonteConsulta() override;
+    QStringList nomes() const override { return m_nomes; }
+    bool proxima(QVariant *linha) override;
+
+private:
+    std::unique_ptr<Banco::Consulta> m_consulta;
+    QStringList m_nomes;
+};
+
+// The rows of one search, held in memory in typed columns (lists/ColunaTipada.h).
+//
+// A load either reads every row before returning (carrega) or shows its
+// first screenful at once and reads the rest in slices from the event loop
+// (abre): the grid scrolls and the type-ahead works on what is loaded while
+// the rest arrives; linhasCarregadas() tells each slice and cargaTerminada()
+// the end. A new load or limpa() cancels the one running.
 class ModeloLista : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit ModeloLista(QList<ColunaLista> colunas, QObject *parent = nullptr);
+    ~ModeloLista() override;
+
+    // Rows of the first screenful and of each slice after it.
+    static constexpr int kPrimeirasLinhas = 60;
+    static constexpr int kLinhasFatia = 2000;
 
     // Runs the statement on the connection and loads every row, computing the
     // calculated fields once per row; throws ErroSistema with the driver's text.
     void carrega(const QString &conexao, const ConsultaLista &consulta);
+    // Runs the statement and loads its first screenful now; the rest follows
+    // in slices. Throws ErroSistema when the statement fails to run; a
+    // failure later stops the load and is told by cargaFalhou().
+    void abre(const QString &conexao, const ConsultaLista &consulta);
+    void abre(std::unique_ptr<FonteLista> fonte);
+    // Reads every row still to come now (a report that needs them all).
+    void terminaCarga();
+    // Stops the load where it is; the rows read stay.
+    void cancelaCarga();
+    bool carregando() const { return m_fonte != nullptr; }
     void limpa();
 
     bool vazio() const { return m_ordem.empty(); }
@@ -94,7 +151,7 @@ public:
     const CamposLista &campos() const { return m_campos; }
 
     // A field of a shown row (position from campos()); the text a column shows.
-    const QVariant &valor(int linha, int campo) const;
+    QVariant valor(int linha, int campo) const;
     QVariant valorDaColuna(int linha, int coluna) const;
     QString texto(int linha, int coluna) const;
 
@@ -107,8 +164,10 @@ public:
     void defineColunaProcura(int coluna) { m_colunaProcura = coluna; }
 
     // Sorts the loaded rows by the column's value, texts in Portuguese order
-    // ("Lâmpadas" before "Lubrificantes"), empty values first; stable.
+    // ("Lâmpadas" before "Lubrificantes"), empty values first; stable. While
+    // a load runs the sort waits for its end (ordemPendente() says so).
     void ordena(int coluna, bool descendente);
+    bool ordemPendente() const { return m_ordemPendente.has_value(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -116,6 +175,17 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     static QString formata(const QVariant &valor, FormatoColuna formato);
+
+    // Bytes the loaded rows hold, for the memory figures.
+    size_t bytesGuardados() const;
+
+signals:
+    // Rows loaded so far (after the first screenful and after each slice).
+    void linhasCarregadas(int linhas);
+    // The load read its last row.
+    void cargaTerminada(int linhas);
+    // A slice failed: the load stopped with the rows it had.
+    void cargaFalhou(const QString &mensagem);
 
 protected:
     // Names of the fields computed at load, after the statement's own.
@@ -131,22 +201,32 @@ protected:
         Q_UNUSED(coluna);
         return {};
     }
-    // The row's fields in storage; for subclasses that read several at once.
-    const QVariant *linhaBruta(int linha) const;
+    // Typed reads of a shown row's field, without building a QVariant.
+    const ColunaTipada &dadosDoCampo(int campo) const { return m_dados[static_cast<size_t>(campo)]; }
+    int guardadaDe(int linha) const { return m_ordem[static_cast<size_t>(linha)]; }
 
 private:
-    QVariant *guardada(int linha) const;
-    QString textoCelula(const QVariant &valor, FormatoColuna formato) const;
+    void comecaCarga(std::unique_ptr<FonteLista> fonte);
+    // Reads up to n rows; false when the source is over.
+    bool leLinhas(int n);
+    void mostraNovas(int antes);
+    void leFatia();
+    void fimDaCarga();
+    void esvazia();
+    QString textoCelula(int guardada, int campo, FormatoColuna formato) const;
+    void aplicaOrdem(int coluna, bool descendente);
 
     QList<ColunaLista> m_colunas;
     QList<int> m_campoDaColuna; // per column, after a load
     CamposLista m_campos;
-    // Rows in blocks: a long list never moves the rows it has when it grows,
-    // and a short one takes one small block.
-    static constexpr int kLinhasBloco = 256;
-    std::vector<std::unique_ptr<QVariant[]>> m_blocos;
+    std::vector<ColunaTipada> m_dados; // per field
     int m_guardadas = 0;
-    std::vector<int> m_ordem; // shown row -> stored row
+    std::vector<int> m_ordem;            // shown row -> stored row
+    std::unique_ptr<FonteLista> m_fonte; // while a load runs
+    std::vector<QVariant> m_linhaCarga;  // the row being read
+    int m_lidos = 0;                     // fields the source gives
+    quint64 m_carga = 0;                 // bumped by every load: a slice of an old one does nothing
+    std::optional<std::pair<int, bool>> m_ordemPendente;
     // The type-ahead looks at the first character before comparing whole
     // texts: folded first characters of one column, per stored row (an
     // in-memory sort keeps them).

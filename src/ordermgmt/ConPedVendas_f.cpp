@@ -242,6 +242,9 @@ void TConPedVendas::montaTela()
     resultado->setContentsMargins(0, 0, 0, 0);
     resultado->addWidget(new QLabel(QStringLiteral("Resultados da Pesquisa:"), pResultado));
     m_modelo = new ModeloPedidos(this);
+    // A slice read after the first screenful that fails stops the load there.
+    connect(m_modelo, &ModeloLista::cargaFalhou, this,
+            [](const QString &mensagem) { Mensagens::erro(mensagem); });
     m_modelo->defineColunaProcura(ModeloPedidos::CodPedido);
     dbGrid1 = new QTableView(pResultado);
     dbGrid1->setObjectName(QStringLiteral("dbGrid1"));
@@ -354,7 +357,8 @@ void TConPedVendas::AbreqrGrid1()
 {
     CursorEspera espera;
     fechaLista();
-    m_modelo->carrega(Banco::kConexaoLocal, consultaPedidos(filtro()));
+    // The first screenful now, the rest in slices; a title order waits for the end.
+    m_modelo->abre(Banco::kConexaoLocal, consultaPedidos(filtro()));
     if (m_ordemTitulo && ordemGrid1.xColunaOrdem >= 0)
         m_modelo->ordena(ordemGrid1.xColunaOrdem, ordemGrid1.descendente());
     m_aberta = true;

@@ -104,7 +104,12 @@ TEST_F(CatalogoDemo, ListaFiltraEAbrePelaMarca)
     QPointer<TConProdutos> lista = new TConProdutos;
     lista->resize(1280, 800);
     lista->show();
+    // The first screenful comes at once, the rest in slices behind it.
+    const auto carregada = [&lista] {
+        return QTest::qWaitFor([&lista] { return !lista->modeloPrincipal()->carregando(); }, 60000);
+    };
     lista->lbCtrlLClick();
+    ASSERT_TRUE(carregada());
     EXPECT_EQ(lista->modeloPrincipal()->rowCount(), liberados);
     captura(lista, "produtos");
 
@@ -116,6 +121,7 @@ TEST_F(CatalogoDemo, ListaFiltraEAbrePelaMarca)
         lista->modeloPrincipal()->linha(grade->currentIndex().row()).descricao.startsWith("Alternador"));
     lista->findChild<QLineEdit *>("meCodigo")->setText("ALTERNADOR FIAT");
     lista->lbCtrlLClick();
+    ASSERT_TRUE(carregada());
     ASSERT_GT(lista->modeloPrincipal()->rowCount(), 0);
     for (int i = 0; i < lista->modeloPrincipal()->rowCount(); ++i) {
         const LinhaProduto &l = lista->modeloPrincipal()->linha(i);
@@ -127,6 +133,7 @@ TEST_F(CatalogoDemo, ListaFiltraEAbrePelaMarca)
     // What F6 does: tick the launch box, then search.
     lista->findChild<QCheckBox *>("chbLancamento")->setChecked(true);
     lista->lbCtrlLClick();
+    ASSERT_TRUE(carregada());
     const int lancamentos = lista->modeloPrincipal()->rowCount();
     for (int i = 0; i < lancamentos; ++i)
         ASSERT_EQ(lista->modeloPrincipal()->linha(i).status, "L");
@@ -137,6 +144,7 @@ TEST_F(CatalogoDemo, ListaFiltraEAbrePelaMarca)
     QTest::mouseClick(quadro->findChild<TileMarca *>("Image2"), Qt::LeftButton);
     auto *daMarca = qobject_cast<TConProdutos *>(formularioAberto("ConProdutos"));
     ASSERT_NE(daMarca, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([daMarca] { return !daMarca->modeloPrincipal()->carregando(); }, 60000));
     ASSERT_GT(daMarca->modeloPrincipal()->rowCount(), 0);
     for (int i = 0; i < daMarca->modeloPrincipal()->rowCount(); ++i)
         ASSERT_TRUE(daMarca->modeloPrincipal()->linha(i).razaoFor.startsWith("Freitec"));
