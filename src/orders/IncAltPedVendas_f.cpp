@@ -21,6 +21,8 @@
 #include "orders/PainelPagamento.h"
 #include "orders/RegrasPedido.h"
 
+#include "ui_IncAltPedVendas_f.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -29,7 +31,6 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +42,6 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -67,13 +67,6 @@ const QString kTabela = QStringLiteral("PEDIDOS");
 const QString kCampo = QStringLiteral("COD_PEDIDO");
 const QString kCampoId = QStringLiteral("PEDIDO");
 const QString kEmissaoVazia = QStringLiteral("  /  /    ");
-
-template <class W>
-W *nomeado(W *w, const char *nome)
-{
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
 
 // A progress bar repaints at once when its value changes: it moves at most
 // every ~50 ms, when the window also gets its events.
@@ -228,64 +221,38 @@ void TIncAltPedVendas::defineIntervaloGravacaoAutomatica(int ms)
 
 void TIncAltPedVendas::montaTela()
 {
-    setWindowTitle(QStringLiteral("Inclui Pedido"));
-    setAutoFillBackground(true);
-
-    m_cabecalho = new PainelCabecalho;
-
-    m_clienteNovo = new PainelClienteNovo;
-    m_pagamento = new PainelPagamento;
-    m_entrada = new PainelEntradaItem;
-    m_itens = new PainelItens;
+    // The layout, from IncAltPedVendas_f.ui; the form keeps the controls it
+    // works with.
+    Ui::IncAltPedVendas ui;
+    ui.setupUi(this);
+    m_cabecalho = ui.painelCabecalho;
+    m_clienteNovo = ui.sbCliente;
+    m_pagamento = ui.painelPagamento;
+    m_entrada = ui.painelEntradaItem;
+    m_itens = ui.painelItens;
     m_modelo = &m_itens->modelo();
-
-    // Commands: the labels are hidden, their enabled state is what the keys test.
-    lbCtrlS = nomeado(new QLabel(QStringLiteral("Ctrl + S ")), "lbCtrlS");
-    lbSalvar = nomeado(new QLabel(QStringLiteral(" Salvar")), "lbSalvar");
-    lbCtrlI = nomeado(new QLabel(QStringLiteral("Crtl + I  ")), "lbCtrlI");
-    lbIncluir = nomeado(new QLabel(QStringLiteral(" Incluir Ítem")), "lbIncluir");
-    lbCtrlE = nomeado(new QLabel(QStringLiteral("Crtl + E ")), "lbCtrlE");
-    lbExcluir = nomeado(new QLabel(QStringLiteral(" Excluir Ítem")), "lbExcluir");
-    lbCtrlA = nomeado(new QLabel(QStringLiteral("Ctrl + A  ")), "lbCtrlA");
-    lbAtivar = nomeado(new QLabel(QStringLiteral(" Ativar")), "lbAtivar");
-    for (QLabel *r : {lbCtrlS, lbSalvar, lbCtrlI, lbIncluir, lbCtrlE, lbExcluir, lbCtrlA, lbAtivar}) {
-        r->hide();
-        r->setEnabled(false);
-    }
-    btIncluiPedido = nomeado(new QPushButton(QStringLiteral("Salvar")), "btIncluiPedido");
-    BTExcluirItem = nomeado(new QPushButton(QStringLiteral("Excluir Ítem")), "BTExcluirItem");
-    btAtuPre = nomeado(new QPushButton(QStringLiteral("Atualizar Preços")), "btAtuPre");
-    btImportar = nomeado(new QPushButton(QStringLiteral("Importar Ítens")), "btImportar");
-    btIncluiPedido->setEnabled(false);
-    BTExcluirItem->setEnabled(false);
-    auto *comandos = new QHBoxLayout;
-    comandos->addWidget(btIncluiPedido);
-    comandos->addWidget(BTExcluirItem);
-    comandos->addWidget(btAtuPre);
-    comandos->addWidget(btImportar);
-    comandos->addStretch();
-    auto *fechar = nomeado(new QPushButton(QStringLiteral("&Fechar")), "Fechar1");
-    connect(fechar, &QPushButton::clicked, this, &QWidget::close);
-    comandos->addWidget(fechar);
-
-    StatusBar1 = nomeado(new QStatusBar, "StatusBar1");
-    StatusBar1->setSizeGripEnabled(false);
-    lbUsuario = nomeado(new QLabel, "lbUsuario");
+    lbCtrlS = ui.lbCtrlS;
+    lbSalvar = ui.lbSalvar;
+    lbCtrlI = ui.lbCtrlI;
+    lbIncluir = ui.lbIncluir;
+    lbCtrlE = ui.lbCtrlE;
+    lbExcluir = ui.lbExcluir;
+    lbCtrlA = ui.lbCtrlA;
+    lbAtivar = ui.lbAtivar;
+    btIncluiPedido = ui.btIncluiPedido;
+    BTExcluirItem = ui.BTExcluirItem;
+    btAtuPre = ui.btAtuPre;
+    btImportar = ui.btImportar;
+    StatusBar1 = ui.StatusBar1;
+    connect(ui.Fechar1, &QPushButton::clicked, this, &QWidget::close);
+    // A status bar takes its labels in code only.
+    lbUsuario = new QLabel;
+    lbUsuario->setObjectName(QStringLiteral("lbUsuario"));
     lbUsuario->setContentsMargins(8, 1, 0, 0);
     StatusBar1->addWidget(lbUsuario);
-    lbPainel1 = nomeado(new QLabel, "lbPainel1");
+    lbPainel1 = new QLabel;
+    lbPainel1->setObjectName(QStringLiteral("lbPainel1"));
     StatusBar1->addWidget(lbPainel1, 1);
-
-    auto *raiz = new QVBoxLayout(this);
-    raiz->addWidget(m_cabecalho);
-    raiz->addWidget(m_clienteNovo);
-    raiz->addWidget(m_pagamento);
-    raiz->addWidget(m_entrada);
-    raiz->addWidget(m_itens, 1);
-    for (QLabel *r : {lbCtrlS, lbSalvar, lbCtrlI, lbIncluir, lbCtrlE, lbExcluir, lbCtrlA, lbAtivar})
-        raiz->addWidget(r);
-    raiz->addLayout(comandos);
-    raiz->addWidget(StatusBar1);
     move(0, 0);
     // The room the closed new-customer box leaves goes to the item grid: the
     // window opens as tall as with the box open, within the screen. Sized
