@@ -196,7 +196,7 @@ void TIncAltPedVendasPrecos::carrega(int linha)
     m_linha = linha;
     m_item = m_pedido->itens().item(linha);
     xDesMax = m_item.maximos;
-    xDesconto = m_pedido->xDesconto;
+    xDesconto = m_pedido->painelPagamento()->xDesconto;
     lbProduto->setText(m_item.produtoGrid());
     aePreco->setText(Dinheiro::texto(Dinheiro::centavos(m_item.preco)));
     aePrecoLiq->setText(Dinheiro::texto(Dinheiro::centavos(m_item.precoLiquido)));

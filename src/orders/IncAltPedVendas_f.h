@@ -5,6 +5,11 @@
 #include "orders/GravaPedido.h"
 #include "orders/ImportaItens.h"
 #include "orders/ItensPedido.h"
+#include "orders/PainelCabecalho.h"
+#include "orders/PainelClienteNovo.h"
+#include "orders/PainelEntradaItem.h"
+#include "orders/PainelItens.h"
+#include "orders/PainelPagamento.h"
 #include "shell/Interfaces.h"
 
 #include <QDate>
@@ -58,6 +63,11 @@ public:
     // The order code as shown.
     QString codigoPedido() const;
 
+    // The panels the form is made of.
+    PainelCabecalho *cabecalhoPedido() const { return m_cabecalho; }
+    PainelEntradaItem *entradaItem() const { return m_entrada; }
+    PainelPagamento *painelPagamento() const { return m_pagamento; }
+
     // Services other libraries install: the order's PDF file, the upload of
     // a saved order (true when it was sent) and the printed order.
     using GeracaoPdf =
@@ -78,40 +88,14 @@ public:
     QString CampoID;
     qint64 CodigoID = 0;
     qint64 CodigoIDSrv = 0;
-    int Cliente = 0;
-    int Representante = 0;
-    int Transportadora = 0;
     int CondicaoPgto = 0;
-    int TipoPgto = 0;
     int PlanoConta = 0;
-    QString xEmailCliente;
-    QString xchbCotacao;
-    QString xchbRetira;
-    QString xchbPicado;
-    QString xchbComplemento;
-    bool xClienteNovo = false;
-    bool xTagAVISTA = false;
     bool xOnClose = false;
     int Item = 0;
     QString xPrazos;
-    double xDesconto = 0;
     double TotalGeral = 0;
-    int DescontoAVista = 0;
 
-    // Item entry
-    int Produto = 0;
-    qint64 xEstoque = 0;
-    QString xLiberado;
-    QString xStatus;
-    QString xNomeImagem;
-    QString xDescontoAVista;
-    double xPeso = 0;
-    bool Promocao = false;
     bool xDescontoMaxAuto = false;
-    // Pricing state of the line being entered
-    CalculoPedido::Descontos xDes;
-    CalculoPedido::Sete xDesMax{};
-    CalculoPedido::PrecoItem xPrecoItem;
 
     const ModeloItens &itens() const { return *m_modelo; }
 
@@ -139,34 +123,14 @@ public slots:
     void edCodigoChange();
     void CtrlSSalvar();
     void lbCtrlSClick();
-    void edCodigoExit();
-    void meEmissaoExit();
-    void edCliExit();
-    void edTraExit();
-    void edUFExit();
-    void CarregaUFs();
-    void lbClienteClick();
     void AtivarClick();
-    void SpeedButton4Click();
     // Item entry
-    void edProInicialExit();
-    void aeQtdeExit();
     void btnAdicionarClick();
     void lbCtrlEClick();
     void HabilitaIncluir();
-    void CalculaPrecoItem();
-    void CarregaImagem();
     void SpeedButton1Click();
     void AbrePrecos();
-    // Payment terms and re-pricing
-    void chbAVistaClick(bool marcado);
-    void cbPrazosDropDown();
-    void cbPrazosChange();
-    void edNParcelasChange();
-    void edNParcelasExit();
-    void EdNParcelasOSChange();
-    void EdNParcelasOSExit();
-    void edPrazoExit(QLineEdit *campo);
+    // Re-pricing
     void alternaDescontoMaximo();
     // Re-prices every item in one transaction; false when nothing was written.
     bool RecalculaPrecos();
@@ -195,10 +159,6 @@ private:
     void aplicaStatus(const QString &status);
     void aplicaEdicaoCabecalho(bool editavel);
     void atualizaIncluir();
-    void mostraClienteNovo(bool aberto);
-    void limpaClienteNovo();
-    void preencheClienteNovo(const QVariantMap &linha);
-    void alternaPessoa();
     void marcaAlterado();
     void gravacaoAutomatica();
     bool gravaPedido(bool mostraErro);
@@ -208,96 +168,23 @@ private:
     void atualizaLista();
     bool executaFechamento();
     bool salva();
-    QDate emissaoDigitada() const;
-    bool confereEmissao();
     void saiuDaEmissao(Qt::FocusReason motivo);
     void encerraNoFimDoPrograma();
-    QString textoEmissao() const;
-    void procuraProduto(bool doCatalogo);
     void recarregaDoBanco();
-    void limpaProduto();
     void mostraTotais();
-    void mostraFotoItem();
-    void mostraImagem(const QString &nome);
     bool adicionaItem(bool doCatalogo);
-    std::optional<qint64> embalagemDigitada() const;
+    PainelEntradaItem::Condicoes condicoesEntrada() const;
+    bool incluiPermitido() const;
+    void mostraSimilares(const QString &codigo);
 
-    // Header
-    QLineEdit *edCodigo = nullptr;
-    QLabel *lbStatus = nullptr;
-    QLabel *lb3dStatus = nullptr;
-    QLineEdit *meEmissao = nullptr;
-    QLabel *lbCliente = nullptr;
-    QLineEdit *edCli = nullptr;
-    QComboBox *cbCli = nullptr;
-    QToolButton *SpeedButton2 = nullptr;
-    QLineEdit *edCodFat = nullptr;
-    QCheckBox *chbCotacao = nullptr;
-    QCheckBox *chbComplemento = nullptr;
-    QCheckBox *chbRetira = nullptr;
-    QCheckBox *chbPicado = nullptr;
-    QCheckBox *chbEmailEnviado = nullptr;
-    QLineEdit *edTra = nullptr;
-    QComboBox *cbTra = nullptr;
-    QToolButton *SpeedButton4 = nullptr;
-    QComboBox *cbRep = nullptr;
-    QComboBox *cbFrete = nullptr;
-    QPlainTextEdit *mmObservacao = nullptr;
-    // New customer
-    QFrame *sbCliente = nullptr;
-    QComboBox *cbFisJur = nullptr;
-    QLineEdit *edRazao = nullptr;
-    QLineEdit *edEndereco = nullptr;
-    QLineEdit *edNumero = nullptr;
-    QLineEdit *edBairro = nullptr;
-    QLineEdit *meCep = nullptr;
-    QLineEdit *edCidade = nullptr;
-    QLineEdit *edUF = nullptr;
-    QComboBox *cbUF = nullptr;
-    QLineEdit *meFone1 = nullptr;
-    QLineEdit *meFax = nullptr;
-    QLineEdit *edEmail = nullptr;
-    QLineEdit *edHomePage = nullptr;
-    QFrame *pJuridica = nullptr;
-    QLineEdit *meCNPJ = nullptr;
-    QLineEdit *edInsc_Estadual = nullptr;
-    QFrame *pFisica = nullptr;
-    QLineEdit *edRG = nullptr;
-    QLineEdit *meCPF = nullptr;
-    // Payment
-    QCheckBox *chbAVista = nullptr;
-    QComboBox *cbPrazos = nullptr;
-    QLabel *lbDesconto = nullptr;
-    QLabel *lbPrazo = nullptr;
+    PainelCabecalho *m_cabecalho = nullptr;
+    PainelClienteNovo *m_clienteNovo = nullptr;
+    PainelPagamento *m_pagamento = nullptr;
     QLabel *lbPainel1 = nullptr;
     QLabel *lbUsuario = nullptr;
-    QLineEdit *edNParcelas = nullptr;
-    QLineEdit *EdNParcelasOS = nullptr;
-    std::array<QLineEdit *, 20> edPrazo{};
-    std::array<QLineEdit *, 20> edPrazoOS{};
-    // Items
-    QLineEdit *edProInicial = nullptr;
-    QComboBox *cbProInicial = nullptr;
-    QComboBox *cbSimilar = nullptr;
-    QLineEdit *aeQtde = nullptr;
-    QLineEdit *edEmbalagem = nullptr;
-    QLineEdit *edUnidade = nullptr;
-    QLineEdit *aePrecoLiq = nullptr;
-    QLineEdit *aePreco = nullptr;
-    QLabel *imgProduto = nullptr;
-    QLabel *lbPromocao = nullptr;
-    QLabel *lbNormal = nullptr;
-    QToolButton *SpeedButton1 = nullptr;
-    QPushButton *btnAdicionar = nullptr;
-    QTableView *cdGrid1 = nullptr;
-    ModeloItens *m_modelo = nullptr;
-    QLabel *lbQtde = nullptr;
-    QLabel *lbDisponivel = nullptr;
-    QLabel *lbTotalGeral = nullptr;
-    QLabel *lbTotalQtde = nullptr;
-    QLabel *lbTotalPeso = nullptr;
-    QProgressBar *pbAcertaPreco = nullptr;
-    QLabel *lbAguarde = nullptr;
+    PainelEntradaItem *m_entrada = nullptr;
+    PainelItens *m_itens = nullptr;
+    ModeloItens *m_modelo = nullptr; // the grid panel's
     // Commands
     QLabel *lbCtrlS = nullptr;
     QLabel *lbSalvar = nullptr;
@@ -314,28 +201,19 @@ private:
     QStatusBar *StatusBar1 = nullptr;
 
     QTimer *m_gravacao = nullptr;
-    QPointer<QWidget> m_filTransportadoras;
     QString m_status;
     bool m_abriu = false;
     bool m_carregando = false;
     bool m_alterado = false;
     bool m_fechado = false;
     bool m_codigoValido = false;
-    bool m_ufsCarregadas = false;
-    bool m_prazosCarregados = false;
     bool m_recalculando = false;
     bool m_precosConferidos = false;
-    bool m_incluiPermitido = false;
     bool m_semConferirEmissao = false;
     bool m_encerrando = false;
     // A new order the save command stored (its price check failed, so the
     // form stayed on it) and nothing changed since.
     bool m_salvoSemMudanca = false;
-    // The last order date the form accepted.
-    QDate m_emissao;
-    ItensPedido::ProdutoLido m_produtoLido;
-    CalculoPedido::DescontosCarregados m_carregados;
-    QString m_imagemMostrada;
     QPointer<TIncAltPedVendasPrecos> m_precos;
     // The document on screen, held while it is open: an upload from the list
     // or the command line leaves it alone.

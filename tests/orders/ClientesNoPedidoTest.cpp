@@ -37,7 +37,7 @@ TEST(ClientesNoPedido, LinkDoClienteEBotaoDaTransportadoraAbremAsTelasReais)
     const QString codigo = edCli->text();
     ASSERT_FALSE(codigo.isEmpty());
 
-    form->lbClienteClick();
+    form->cabecalhoPedido()->lbClienteClick();
     TIncAltClientes *detalhe = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *d = qobject_cast<TIncAltClientes *>(w); d && d->isVisible())
@@ -46,7 +46,7 @@ TEST(ClientesNoPedido, LinkDoClienteEBotaoDaTransportadoraAbremAsTelasReais)
     EXPECT_EQ(detalhe->edCodigo->text().trimmed(), codigo);
     detalhe->close();
 
-    form->SpeedButton4Click();
+    form->cabecalhoPedido()->SpeedButton4Click();
     QPointer<QWidget> seletor = formularioAberto("FilTransportadoras");
     ASSERT_TRUE(seletor);
     EXPECT_EQ(qobject_cast<SeletorLista *>(seletor.data())->Hint, form->objectName());
@@ -54,7 +54,7 @@ TEST(ClientesNoPedido, LinkDoClienteEBotaoDaTransportadoraAbremAsTelasReais)
     auto *edTra = form->findChild<QLineEdit *>("edTra");
     ASSERT_NE(edTra, nullptr);
     EXPECT_EQ(seletor->pos(), edTra->mapToGlobal(QPoint(0, 0)) + QPoint(-1, 19));
-    form->SpeedButton4Click(); // the same button closes it again
+    form->cabecalhoPedido()->SpeedButton4Click(); // the same button closes it again
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(seletor);
 

@@ -133,7 +133,7 @@ TEST_F(PedidoTela, NovoPedidoFechadoVazioNaoDeixaLinha)
     EXPECT_EQ(conta("PEDIDOS", id), 1);
     EXPECT_EQ(t.filho<QComboBox>("cbCli")->currentText(), "AUTO PECAS MODELO LTDA");
     // The customer names carrier "12"; the order keeps that carrier's key.
-    EXPECT_EQ(t.form->Transportadora, 41);
+    EXPECT_EQ(t.form->cabecalhoPedido()->Transportadora, 41);
     EXPECT_FALSE(t.filho<QPushButton>("btIncluiPedido")->isEnabled());
     // "Adicionar" waits for a product code.
     EXPECT_FALSE(t.filho<QPushButton>("btnAdicionar")->isEnabled());
@@ -400,8 +400,9 @@ TEST_F(PedidoTela, ClienteEntregueAoPedido)
         gravador.limpa();
         Tela t(lista);
         t.form->defineCliente(caso.codigo);
-        EXPECT_EQ(t.form->Cliente, caso.encontrado ? (QString(caso.codigo) == "000000" ? 8 : 7) : 0);
-        EXPECT_EQ(t.form->xClienteNovo, caso.clienteNovo);
+        EXPECT_EQ(t.form->cabecalhoPedido()->Cliente,
+                  caso.encontrado ? (QString(caso.codigo) == "000000" ? 8 : 7) : 0);
+        EXPECT_EQ(t.form->cabecalhoPedido()->xClienteNovo, caso.clienteNovo);
         EXPECT_EQ(t.filho<QWidget>("sbCliente")->isVisible(), caso.clienteNovo);
         if (QString(caso.mensagem).isEmpty())
             EXPECT_TRUE(gravador.registros().isEmpty());
@@ -410,7 +411,7 @@ TEST_F(PedidoTela, ClienteEntregueAoPedido)
         if (caso.clienteNovo) {
             // The customer's carrier comes along, stored by its key.
             EXPECT_EQ(t.filho<QLineEdit>("edTra")->text(), "30");
-            EXPECT_EQ(t.form->Transportadora, 42);
+            EXPECT_EQ(t.form->cabecalhoPedido()->Transportadora, 42);
         }
         EXPECT_TRUE(t.fecha());
     }
@@ -420,9 +421,9 @@ TEST_F(PedidoTela, TransportadoraDesconhecidaLimpaOCampo)
 {
     Tela t(lista);
     t.form->defineTransportadora("30");
-    EXPECT_EQ(t.form->Transportadora, 42);
+    EXPECT_EQ(t.form->cabecalhoPedido()->Transportadora, 42);
     t.form->defineTransportadora("77");
-    EXPECT_EQ(t.form->Transportadora, 0);
+    EXPECT_EQ(t.form->cabecalhoPedido()->Transportadora, 0);
     EXPECT_EQ(t.filho<QLineEdit>("edTra")->text(), "");
     EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, "Transportadora não encontrada."}}));
 }
@@ -632,12 +633,12 @@ TEST_F(PedidoTela, TransportadoraDoClientePelaChave)
         SCOPED_TRACE(caso.nome);
         f.executa("UPDATE CLIENTES SET TRANSPORTADORA = :T", {{"T", caso.doCliente}});
         Tela t(lista);
-        EXPECT_EQ(t.form->Transportadora, caso.chave);
+        EXPECT_EQ(t.form->cabecalhoPedido()->Transportadora, caso.chave);
         EXPECT_EQ(t.filho<QLineEdit>("edTra")->text(), caso.codigo);
         EXPECT_EQ(t.filho<QComboBox>("cbTra")->currentText(), caso.razao);
         // The same from the customer field, as the pickers hand a customer in.
         t.form->defineCliente("000077");
-        EXPECT_EQ(t.form->Transportadora, caso.chave);
+        EXPECT_EQ(t.form->cabecalhoPedido()->Transportadora, caso.chave);
         const qint64 id = t.form->CodigoID;
         f.item(id);
         t.form->recarregaItens();
@@ -651,7 +652,7 @@ TEST_F(PedidoTela, TransportadoraDoClientePelaChave)
     // A carrier typed by hand is still looked up by its code.
     Tela t(lista);
     t.form->defineTransportadora("3");
-    EXPECT_EQ(t.form->Transportadora, 9);
+    EXPECT_EQ(t.form->cabecalhoPedido()->Transportadora, 9);
     EXPECT_FALSE(gravador.textos().contains("Transportadora não encontrada."));
 }
 
@@ -787,7 +788,7 @@ TEST_F(PedidoTela, ClienteNovoComBrancosEUFsNaLista)
     f.executa("INSERT INTO CLIENTES (CLIENTE, COD_CLIENTE, RAZAO) VALUES (8, '000000', 'CLIENTE NOVO')");
     Tela t(lista);
     t.form->defineCliente("000000");
-    ASSERT_TRUE(t.form->xClienteNovo);
+    ASSERT_TRUE(t.form->cabecalhoPedido()->xClienteNovo);
     auto *uf = t.filho<QComboBox>("cbUF");
     EXPECT_EQ(uf->count(), 0);
     uf->showPopup();

@@ -47,12 +47,12 @@ protected:
     void digitaProduto(const QString &codigo)
     {
         filho<QLineEdit>("edProInicial")->setText(codigo);
-        form->edProInicialExit();
+        form->entradaItem()->edProInicialExit();
     }
     void digitaQtde(const QString &qtde)
     {
         filho<QLineEdit>("aeQtde")->setText(qtde);
-        form->aeQtdeExit();
+        form->entradaItem()->aeQtdeExit();
     }
     QVariant doItem(const QString &coluna, int produto = 1)
     {
@@ -261,7 +261,7 @@ TEST_F(ItensTela, ProdutoNaoLiberadoNaoEEncontrado)
     digitaProduto("P1");
     EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, "Produto não encontrado."}}));
     EXPECT_TRUE(filho<QLineEdit>("edProInicial")->text().isEmpty());
-    EXPECT_EQ(form->Produto, 0);
+    EXPECT_EQ(form->entradaItem()->Produto, 0);
     EXPECT_FALSE(filho<QPushButton>("btnAdicionar")->isEnabled());
 }
 
@@ -440,7 +440,7 @@ TEST_F(ItensTela, SimilaresNoCombo)
     EXPECT_EQ(similar->currentText(), "S-3");
     emit similar->textActivated("S-2");
     EXPECT_EQ(filho<QLineEdit>("edProInicial")->text(), "S-2");
-    EXPECT_EQ(form->Produto, 2);
+    EXPECT_EQ(form->entradaItem()->Produto, 2);
     EXPECT_EQ(filho<QComboBox>("cbProInicial")->currentText(), "ZZ ULTIMO");
     EXPECT_TRUE(gravador.registros().isEmpty()) << gravador.textos().join(" | ").toStdString();
 }

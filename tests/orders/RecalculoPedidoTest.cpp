@@ -193,10 +193,10 @@ protected:
     void escolhePrazo(const QString &prazo)
     {
         filho<QCheckBox>("chbAVista")->setChecked(true);
-        form->cbPrazosDropDown();
+        form->painelPagamento()->cbPrazosDropDown();
         auto *cb = filho<QComboBox>("cbPrazos");
         cb->setCurrentIndex(cb->findText(prazo));
-        form->cbPrazosChange();
+        form->painelPagamento()->cbPrazosChange();
     }
     QVariant doItem(const QString &coluna, int produto) { return f.doItem(form->CodigoID, coluna, produto); }
     // Every price and discount of the lines, to compare before and after: as
@@ -233,7 +233,7 @@ TEST_F(RecalculoTela, PrazoAVistaRecalculaTodosOsItens)
     EXPECT_EQ(filho<QLabel>("lbDesconto")->text(), "3,50% Desconto");
     EXPECT_EQ(filho<QLineEdit>("edPrazo1")->text(), "0");
     EXPECT_EQ(filho<QLineEdit>("edNParcelas")->text(), "1");
-    EXPECT_DOUBLE_EQ(form->xDesconto, 3.5);
+    EXPECT_DOUBLE_EQ(form->painelPagamento()->xDesconto, 3.5);
     EXPECT_DOUBLE_EQ(doItem("DESCONTO09", 1).toDouble(), 3.5);
     EXPECT_DOUBLE_EQ(doItem("DESCONTO12", 1).toDouble(), 3.5);
     EXPECT_DOUBLE_EQ(doItem("PRECO_LIQUIDO", 1).toDouble(), 86.85);
@@ -252,7 +252,7 @@ TEST_F(RecalculoTela, PrazoAVistaRecalculaTodosOsItens)
 
     // Unticking takes the cash discount off every item again.
     filho<QCheckBox>("chbAVista")->setChecked(false);
-    EXPECT_DOUBLE_EQ(form->xDesconto, 0);
+    EXPECT_DOUBLE_EQ(form->painelPagamento()->xDesconto, 0);
     EXPECT_DOUBLE_EQ(doItem("DESCONTO09", 1).toDouble(), 0);
     EXPECT_DOUBLE_EQ(doItem("PRECO_LIQUIDO", 1).toDouble(), 90);
     EXPECT_DOUBLE_EQ(totalNoCabecalho(), 180);
@@ -350,7 +350,7 @@ TEST_F(RecalculoTela, ParcelasEPrazos)
         SCOPED_TRACE(c.digitado.toStdString());
         gravador.limpa();
         parcelas->setText(c.digitado);
-        form->edNParcelasExit();
+        form->painelPagamento()->edNParcelasExit();
         EXPECT_EQ(parcelas->text(), c.fica);
         EXPECT_EQ(gravador.textos(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
     }
@@ -361,7 +361,7 @@ TEST_F(RecalculoTela, ParcelasEPrazos)
     auto *prazo2 = filho<QLineEdit>("edPrazo2");
     gravador.limpa();
     prazo2->setText("1,5");
-    form->edPrazoExit(prazo2);
+    form->painelPagamento()->edPrazoExit(prazo2);
     EXPECT_EQ(prazo2->text(), "0");
     EXPECT_EQ(gravador.textos(), QStringList{"Prazo inválido"});
     parcelas->clear();

@@ -1,0 +1,343 @@
+#include "orders/PainelEntradaItem.h"
+
+#include "base/Erro.h"
+#include "catalogue/CalculoProduto.h"
+#include "catalogue/ConProdutos_f.h"
+#include "common/Dinheiro.h"
+#include "common/Globais.h"
+#include "common/Mensagens.h"
+#include "common/NumeroBR.h"
+#include "common/RegrasDistribuidor.h"
+#include "orders/CamposPedido.h"
+#include "orders/ImportaItens.h"
+#include "shell/Formularios.h"
+
+#include "ui_PainelEntradaItem.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QPixmap>
+
+#include <cmath>
+
+namespace {
+
+// Setting a style sheet styles the control again even when it is the same
+// one; the item look-up sets three per product.
+void defineEstilo(QWidget *w, const QString &estilo)
+{
+    if (w->styleSheet() != estilo)
+        w->setStyleSheet(estilo);
+}
+
+QString textoEmbalagem(const std::optional<double> &embalagem)
+{
+    if (!embalagem)
+        return {};
+    const double e = *embalagem;
+    return e == std::floor(e) && std::fabs(e) < 1e15
+               ? Dinheiro::textoInteiro(qint64(e), false)
+               : QLocale(QLocale::Portuguese, QLocale::Brazil).toString(e, 'f', 3);
+}
+
+} // namespace
+
+PainelEntradaItem::PainelEntradaItem(QWidget *pai)
+    : QWidget(pai)
+    , m_ui(std::make_unique<Ui::PainelEntradaItem>())
+{
+    m_ui->setupUi(this);
+    // Kept for the price the look-up found; never shown.
+    aePreco = new QLineEdit(this);
+    aePreco->setObjectName(QStringLiteral("aePreco"));
+    aePreco->setText(QStringLiteral("0,00"));
+    aePreco->hide();
+
+    ligaSaidaAlterado(this, m_ui->edProInicial, &PainelEntradaItem::edProInicialExit);
+    ligaSaidaAlterado(this, m_ui->aeQtde, &PainelEntradaItem::aeQtdeExit);
+    connect(m_ui->cbSimilar, &QComboBox::textActivated, this, [this](const QString &codigo) {
+        if (!codigo.trimmed().isEmpty())
+            procuraProduto(codigo, false);
+    });
+    connect(m_ui->SpeedButton1, &QToolButton::clicked, this, &PainelEntradaItem::alternaListaProdutos);
+    connect(m_ui->btnAdicionar, &QPushButton::clicked, this, &PainelEntradaItem::adicionar);
+}
+
+PainelEntradaItem::~PainelEntradaItem() = default;
+
+void PainelEntradaItem::defineCondicoes(std::function<Condicoes()> condicoes)
+{
+    m_condicoes = std::move(condicoes);
+}
+
+PainelEntradaItem::Condicoes PainelEntradaItem::condicoes() const
+{
+    return m_condicoes ? m_condicoes() : Condicoes{};
+}
+
+QString PainelEntradaItem::codigoDigitado() const
+{
+    return m_ui->edProInicial->text().trimmed();
+}
+
+void PainelEntradaItem::limpaProduto()
+{
+    Produto = 0;
+    m_produtoLido = {};
+    m_carregados = {};
+    m_embalagem.reset();
+    xDes = {};
+    xDesMax = {};
+    xPrecoItem = {};
+    Promocao = false;
+    m_ui->cbProInicial->clear();
+    m_ui->cbSimilar->clear();
+    m_ui->edEmbalagem->clear();
+    m_ui->edUnidade->clear();
+    aePreco->setText(QStringLiteral("0,00"));
+    m_ui->aePrecoLiq->setText(QStringLiteral("0,00"));
+}
+
+void PainelEntradaItem::reinicia()
+{
+    m_ui->edProInicial->clear();
+    limpaProduto();
+    m_ui->lbDisponivel->clear(); // the last order's product is gone with it
+    m_ui->aeQtde->setText(QStringLiteral("1"));
+}
+
+void PainelEntradaItem::edProInicialExit()
+{
+    procuraProduto(m_ui->edProInicial->text(), false);
+}
+
+void PainelEntradaItem::procuraProduto(const QString &digitado, bool doCatalogo)
+{
+    if (m_ui->edProInicial->text() != digitado)
+        m_ui->edProInicial->setText(digitado);
+    const Condicoes c = condicoes();
+    if (c.codigoFaturamento.trimmed().isEmpty()) {
+        Mensagens::informacao(QStringLiteral("Digitar o CEP antes de adicionar o Produto"));
+        emit pedeCodigoFaturamento();
+        return;
+    }
+    const QString codigo = digitado.trimmed();
+    if (codigo.isEmpty()) {
+        limpaProduto();
+        HabilitaIncluir();
+        return;
+    }
+    std::optional<ItensPedido::ProdutoLido> lido;
+    QStringList similares;
+    try {
+        lido = ItensPedido::consultaProduto(codigo);
+        if (lido)
+            similares = ItensPedido::similares(lido->prSimilar);
+    } catch (const ErroSistema &e) {
+        Mensagens::erro(e.mensagem());
+        return;
+    }
+    if (!lido) {
+        Mensagens::informacao(QStringLiteral("Produto não encontrado."));
+        limpaProduto();
+        m_ui->edProInicial->clear();
+        m_ui->edProInicial->setFocus();
+        HabilitaIncluir();
+        return;
+    }
+    m_produtoLido = *lido;
+    Produto = lido->produto;
+    xNomeImagem = lido->nomeImagem;
+    xEstoque = qint64(lido->estoque);
+    xLiberado = lido->liberado;
+    xStatus = lido->status;
+    xPeso = lido->peso;
+    xDescontoAVista = lido->precos.descontoAvista;
+    m_ui->cbProInicial->clear();
+    m_ui->cbProInicial->addItem(lido->descricao);
+    m_ui->cbProInicial->setCurrentIndex(0);
+    const QString embalagem = textoEmbalagem(lido->embalagem);
+    m_embalagem = CalculoPedido::Embalagem(embalagem);
+    m_ui->edEmbalagem->setText(embalagem);
+    m_ui->aeQtde->setText(embalagem.isEmpty() ? QStringLiteral("1") : embalagem);
+    m_ui->edUnidade->setText(lido->unidade);
+    CarregaImagem();
+
+    if (const auto estoque = CalculoProduto::textoEstoque(lido->estoque, lido->estcon)) {
+        m_ui->lbDisponivel->setText(estoque->texto);
+        QString cor = QStringLiteral("color: palette(window-text)");
+        if (estoque->cor == CalculoProduto::CorEstoque::Marinho)
+            cor = QStringLiteral("color: navy");
+        else if (estoque->cor == CalculoProduto::CorEstoque::Vermelho)
+            cor = QStringLiteral("color: red");
+        defineEstilo(m_ui->lbDisponivel, cor);
+    }
+
+    const auto &g = Globais::instancia();
+    m_carregados = CalculoPedido::CarregaDescontos(lido->precos, c.descontoAVista, c.descontoMaximoAuto,
+                                                   RegrasDistribuidor::de(g.xEmpresaNome, g.xSiglaEmpresa));
+    Promocao = m_carregados.promocao;
+    xDes = m_carregados.descontos;
+    xDesMax = m_carregados.maximos;
+    aePreco->setText(Dinheiro::texto(Dinheiro::centavos(m_carregados.preco)));
+    defineEstilo(m_ui->lbPromocao, Promocao ? QStringLiteral("color: navy") : QStringLiteral("color: black"));
+    defineEstilo(m_ui->lbNormal, Promocao ? QStringLiteral("color: black") : QStringLiteral("color: navy"));
+    CalculaPrecoItem();
+
+    m_ui->cbSimilar->clear();
+    m_ui->cbSimilar->addItems(similares);
+    if (!similares.isEmpty())
+        m_ui->cbSimilar->setCurrentIndex(0);
+    if (!similares.isEmpty() && xEstoque < 1 && !doCatalogo)
+        emit mostraSimilares(codigo);
+    HabilitaIncluir();
+}
+
+void PainelEntradaItem::CalculaPrecoItem()
+{
+    const auto codigo = CalculoPedido::CodigoFaturamento::le(condicoes().codigoFaturamento.trimmed());
+    if (!codigo || Produto == 0) {
+        xPrecoItem = {};
+        m_ui->aePrecoLiq->setText(QStringLiteral("0,00"));
+        return;
+    }
+    CalculoPedido::Linha linha;
+    linha.preco = m_carregados.preco;
+    // A quantity that is not (yet) a number prices as 0: net 0,00.
+    linha.qtde = double(std::max<qint64>(0, quantidade().value_or(0)));
+    linha.descontos = xDes;
+    xPrecoItem = CalculoPedido::CalculaPrecoItem(linha, *codigo);
+    m_ui->aePrecoLiq->setText(xPrecoItem.liquidoTexto());
+}
+
+void PainelEntradaItem::aeQtdeExit()
+{
+    confereQuantidade(m_ui->aeQtde->text());
+}
+
+void PainelEntradaItem::defineQuantidade(double quantidade)
+{
+    confereQuantidade(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(quantidade, 'f', 0));
+}
+
+void PainelEntradaItem::confereQuantidade(const QString &digitada)
+{
+    if (m_ui->aeQtde->text() != digitada)
+        m_ui->aeQtde->setText(digitada);
+    if (condicoes().codigoFaturamento.trimmed().isEmpty()) {
+        Mensagens::informacao(QStringLiteral("Digitar o CEP antes de adicionar a Qtde."));
+        emit pedeCodigoFaturamento();
+        return;
+    }
+    const auto r = CalculoPedido::ConfereQuantidade(digitada, m_embalagem);
+    m_ui->aeQtde->setText(r.texto);
+    if (!r.mensagem.isEmpty()) {
+        Mensagens::informacao(r.mensagem);
+        m_ui->aeQtde->setFocus();
+    }
+    CalculaPrecoItem();
+    HabilitaIncluir();
+}
+
+std::optional<qint64> PainelEntradaItem::quantidade() const
+{
+    return NumeroBR::leInteiro(m_ui->aeQtde->text());
+}
+
+void PainelEntradaItem::HabilitaIncluir()
+{
+    const Condicoes c = condicoes();
+    const bool pode =
+        (c.incluiPermitido && !codigoDigitado().isEmpty() && !c.codigoFaturamento.trimmed().isEmpty() &&
+         m_ui->aeQtde->text() > QLatin1String("0")) ||
+        c.avisaEnviado;
+    m_ui->btnAdicionar->setEnabled(pode);
+    emit inclusaoHabilitada(pode);
+}
+
+std::optional<LinhaPedido> PainelEntradaItem::itemConferido(qint64 pedido, qint64 pedidoSrv,
+                                                            double descontoAVista)
+{
+    // Nothing with quantity 0, and nothing QTDE cannot hold, is stored.
+    const auto qtde = quantidade();
+    if (!qtde || *qtde <= 0 || *qtde > CalculoPedido::kQtdeMaxima) {
+        Mensagens::informacao(qtde && *qtde == 0 ? CalculoPedido::kQtdeZero : CalculoPedido::kQtdeInvalida);
+        m_ui->aeQtde->setFocus();
+        return std::nullopt;
+    }
+    CalculaPrecoItem();
+    if (xPrecoItem.liquido <= 0 || xLiberado == QLatin1String("N")) {
+        Mensagens::informacao(QStringLiteral("Produto não liberado para a venda."));
+        m_ui->edProInicial->setFocus();
+        return std::nullopt;
+    }
+    if (xStatus == QLatin1String("F")) {
+        if (xEstoque <= 0) {
+            Mensagens::informacao(
+                QStringLiteral("Produto fora de linha e sem estoque. Produto não liberado para a venda"));
+            return std::nullopt;
+        }
+        if (!Mensagens::confirmacao(QStringLiteral("Produto fora de linha. Confirma inclusão")))
+            return std::nullopt;
+    }
+    if (!CalculoPedido::ConfereDescontoMaximo(xDes, xDesMax, descontoAVista)) {
+        Mensagens::informacao(CalculoPedido::kDescontoMaior);
+        m_ui->edProInicial->setFocus();
+        return std::nullopt;
+    }
+    return ImportaItens::monta(m_produtoLido, m_carregados, *qtde, xPrecoItem, pedido, pedidoSrv);
+}
+
+void PainelEntradaItem::devolveFoco(bool doCatalogo)
+{
+    if (!doCatalogo && !formularioAberto(QStringLiteral("ConProdutos"))) {
+        m_ui->edProInicial->setFocus();
+        m_ui->edProInicial->selectAll();
+    }
+}
+
+void PainelEntradaItem::focaProduto()
+{
+    m_ui->edProInicial->setFocus();
+}
+
+void PainelEntradaItem::focaProximo()
+{
+    if (codigoDigitado().isEmpty())
+        m_ui->edProInicial->setFocus();
+    else
+        m_ui->btnAdicionar->setFocus();
+}
+
+void PainelEntradaItem::CarregaImagem()
+{
+    mostraImagem(xNomeImagem);
+}
+
+// Only a bare file name from the server, only from the photo folder.
+void PainelEntradaItem::mostraImagem(const QString &nome)
+{
+    const auto &g = Globais::instancia();
+    const QString seguro = nomeImagemSeguro(nome);
+    QString caminho;
+    if (!seguro.isEmpty() && QFileInfo(g.xPastaImagem + seguro).isFile())
+        caminho = g.xPastaImagem + seguro;
+    else
+        caminho = g.xPastaSistema + QStringLiteral("logoped.jpg");
+    QLabel *foto = m_ui->imgProduto;
+    // The same photo is not decoded again line after line.
+    if (caminho == m_imagemMostrada && !foto->pixmap().isNull())
+        return;
+    QPixmap imagem;
+    if (!imagem.load(caminho) && caminho != g.xPastaSistema + QStringLiteral("logoped.jpg")) {
+        caminho = g.xPastaSistema + QStringLiteral("logoped.jpg");
+        imagem.load(caminho);
+    }
+    if (imagem.isNull())
+        caminho.clear();
+    m_imagemMostrada = caminho;
+    foto->setProperty("arquivo", caminho);
+    foto->setPixmap(imagem.isNull()
+                        ? QPixmap()
+                        : imagem.scaled(foto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
