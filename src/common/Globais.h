@@ -15,15 +15,13 @@ class SmtpCliente;
 // Converts a Windows colour value (0x00BBGGRR) into a QColor.
 QColor corWindows(quint32 valor);
 
-// The process-wide state of the programs: who is logged in, the distributor's
-// identity, mail and FTP settings, folders, code masks, colours, the shared work
-// queries and transactions and the cipher objects. One instance, reached from
-// everywhere through Globais::instancia(); only the user-interface thread uses it.
-class Globais {
-public:
-    static Globais &instancia();
+// The process-wide state, by concern. Each concern is a plain value: a test
+// or a logout sets one back with `g.sessao() = SessaoCliente{}` without
+// touching the others.
 
-    // Logged-in customer and user
+// Who is logged in: the customer, its user and representative, what the
+// login read for them, and this computer's name.
+struct SessaoCliente {
     int xCodigoCliente = 0;
     QString xUsuarioAcesso;
     QString xNomeCliente;
@@ -40,8 +38,11 @@ public:
     QString xMensagemVendas;
     QString xMensagemVendasRep;
     QString xNomeComputador;
+};
 
-    // Distributor identity
+// The distributor: its identity as documents and screens show it, and the
+// mail account documents are sent from.
+struct EmpresaDistribuidora {
     QString xEmpresaNome;
     QString xEmpresaRazao;
     QString xEmpresaEndereco;
@@ -55,6 +56,8 @@ public:
     QString xEmpresaSite;
     QString xEmpresaAtividade;
     QString xSiglaEmpresa;
+    QString xEmpresaRedeSocial;
+    QString xEmailContato;
 
     // Mail settings
     QString xEmpresaHost;
@@ -64,8 +67,11 @@ public:
     QString xMetodoConexaoSmtp;
     QString xModoConexaoSmtp;
     int xPortaSmtp = 0;
+};
 
-    // Server, FTP and paths
+// Where this installation keeps and finds things: its databases, the
+// distributor's FTP account, its folders, its version and settings file.
+struct LocaisInstalacao {
     QString xDatabaseLocal;
     QString xDatabaseServidor;
     QString xDatabaseServidorAlt;
@@ -80,9 +86,14 @@ public:
     QString xPastaImagem;
     QString xPastaPriv;
     QString xArquivoAnimacao;
-    QString xEmpresaRedeSocial;
-    QString xEmailContato;
 
+    // Settings of the installation (Quillmar.ini)
+    Configuracao configuracao;
+};
+
+// How screens and reports look: code masks, form sizes, colours and the
+// shared bitmaps loaded from the image library at start-up.
+struct Aparencia {
     // Display masks for codes
     QString xFormatoCli;
     QString xFormatoRep;
@@ -104,13 +115,24 @@ public:
     QColor xCorAuxiliar2 = corWindows(15921906);
     QColor xCorAuxiliar3 = corWindows(15263976);
 
-    // Shared bitmaps, loaded from the image library at start-up
     QPixmap bmpUsuario, bmpLupa, bmpMais, bmpMenos, bmpSetaUp, bmpSetaDown, bmpConsultaTop, bmpConsultaLeft,
         bmpConsultaLeftBottom, bmpConsultaBottomRight, bmpResultadoPesquisa, bmpBarraDivisao,
         bmpLogoRelatorio, bmpMaisA, bmpMenosA, bmpMaisV, bmpMenosV;
+};
 
-    // Settings of the installation (Quillmar.ini)
-    Configuracao configuracao;
+// The application object: the concerns above, whose fields keep the names
+// the screens use (`Globais::instancia().xEmpresaNome`), and the shared work
+// objects (connections' queries and transactions, ciphers, the mail client).
+// One instance, reached from everywhere through Globais::instancia(); only
+// the user-interface thread uses it.
+class Globais : public SessaoCliente, public EmpresaDistribuidora, public LocaisInstalacao, public Aparencia {
+public:
+    static Globais &instancia();
+
+    SessaoCliente &sessao() { return *this; }
+    EmpresaDistribuidora &empresa() { return *this; }
+    LocaisInstalacao &locais() { return *this; }
+    Aparencia &aparencia() { return *this; }
 
     // Shared objects; they exist once criaConexoes() ran.
     std::unique_ptr<Banco::Consulta> qrLocal;
