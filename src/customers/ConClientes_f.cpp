@@ -8,16 +8,15 @@
 #include "customers/IncAltClientes_f.h"
 #include "lists/GradeLista.h"
 #include "shell/Formularios.h"
+#include "ui_ConClientes_f.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -28,68 +27,40 @@ constexpr int kPausaTitulos = 150;
 
 TConClientes::TConClientes(QWidget *dono)
     : QWidget(dono, Qt::Window)
+    , m_ui(std::make_unique<Ui::ConClientes>())
 {
-    setObjectName(QStringLiteral("ConClientes"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Tabela);
-    montaTela();
+    montaTela(); // the layout names the window "ConClientes" and holds its caption
 }
+
+TConClientes::~TConClientes() = default;
 
 void TConClientes::montaTela()
 {
     auto &g = Globais::instancia();
     moldaJanelaLista(this, 700);
+    m_ui->setupUi(this);
 
-    auto *raiz = new QVBoxLayout(this);
-    auto *filtros = new QGridLayout;
-    raiz->addLayout(filtros);
-    edCliInicial = new QLineEdit(this);
-    edCliInicial->setObjectName(QStringLiteral("edCliInicial"));
-    edCliFinal = new QLineEdit(this);
-    edCliFinal->setObjectName(QStringLiteral("edCliFinal"));
-    for (QLineEdit *e : {edCliInicial, edCliFinal}) {
-        e->setToolTip(QStringLiteral("Cliente"));
-        e->setMaxLength(10);
-    }
-    cbOrdem = new QComboBox(this);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems({QStringLiteral("CÓDIGO"), QStringLiteral("RAZÃO")});
-    cbOrdem->setCurrentIndex(1);
-    filtros->addWidget(new QLabel(QStringLiteral("Cliente:"), this), 0, 0);
-    filtros->addWidget(edCliInicial, 0, 1);
-    filtros->addWidget(new QLabel(QStringLiteral("até"), this), 0, 2);
-    filtros->addWidget(edCliFinal, 0, 3);
-    filtros->addWidget(new QLabel(QStringLiteral("Ordem:"), this), 0, 4);
-    filtros->addWidget(cbOrdem, 0, 5);
-    filtros->setColumnStretch(6, 1);
+    edCliInicial = m_ui->edCliInicial;
+    edCliFinal = m_ui->edCliFinal;
+    cbOrdem = m_ui->cbOrdem;
+    pResultado = m_ui->pResultado;
+    DBGrid1 = m_ui->DBGrid1;
+    dbGrid2 = m_ui->dbGrid2;
 
-    pResultado = new QWidget(this);
-    pResultado->setObjectName(QStringLiteral("pResultado"));
-    auto *resultado = new QVBoxLayout(pResultado);
-    resultado->setContentsMargins(0, 0, 0, 0);
-    resultado->addWidget(new QLabel(QStringLiteral("Resultados da Pesquisa:"), pResultado));
     m_modelo = new ModeloClientes(this);
-    DBGrid1 = new QTableView(pResultado);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     configuraGrade(DBGrid1, m_modelo);
-    DBGrid1->setFocusPolicy(Qt::NoFocus);
-    resultado->addWidget(DBGrid1, 3);
     m_titulos = new ModeloTitulos(this);
-    dbGrid2 = new QTableView(pResultado);
-    dbGrid2->setObjectName(QStringLiteral("dbGrid2"));
     configuraGrade(dbGrid2, m_titulos);
-    resultado->addWidget(dbGrid2, 1);
+    // Shown by the first search.
     pResultado->hide();
-    raiz->addWidget(pResultado, 1);
 
-    auto *barra = new QStatusBar(this);
-    barra->setObjectName(QStringLiteral("StatusBar1"));
+    QStatusBar *barra = m_ui->StatusBar1;
     auto *usuario = new QLabel(barra);
     if (!g.bmpUsuario.isNull())
         usuario->setPixmap(g.bmpUsuario);
     barra->addWidget(usuario);
     barra->addWidget(new QLabel(g.xUsuarioAcesso, barra));
-    raiz->addWidget(barra);
 
     m_tmTitulos = new QTimer(this);
     m_tmTitulos->setSingleShot(true);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -14,6 +15,9 @@ class QLineEdit;
 class QTableView;
 class QTimer;
 class TIncAltClientes;
+namespace Ui {
+class ConClientes;
+}
 
 // "Clientes": the customers of the local table, narrowed by code, with the
 // current customer's overdue titles. The order form reaches a customer's
@@ -22,6 +26,7 @@ class TConClientes : public QWidget {
     Q_OBJECT
 public:
     explicit TConClientes(QWidget *dono = nullptr);
+    ~TConClientes() override;
 
     // Read by the detail view.
     QString IncAlt;
@@ -70,6 +75,7 @@ private:
     void carregaTitulos();
     void leData();
 
+    std::unique_ptr<Ui::ConClientes> m_ui; // the layout, from ConClientes_f.ui
     ModeloClientes *m_modelo = nullptr;
     ModeloTitulos *m_titulos = nullptr;
     QWidget *pResultado = nullptr;

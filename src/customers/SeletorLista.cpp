@@ -7,18 +7,15 @@
 #include "customers/ConsultaClientes.h"
 #include "lists/GradeLista.h"
 #include "shell/Interfaces.h"
+#include "ui_SeletorLista.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -42,18 +39,11 @@ QString textoMascara(const QLineEdit *e)
     return t;
 }
 
-QPushButton *botao(const char *nome, const QString &texto, QWidget *pai)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 } // namespace
 
 SeletorLista::SeletorLista(ConfiguracaoSeletor config, QWidget *dono)
     : QWidget(dono, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
+    , m_ui(std::make_unique<Ui::SeletorLista>())
     , m_config(std::move(config))
 {
     setObjectName(m_config.nomeForm);
@@ -68,72 +58,46 @@ SeletorLista::~SeletorLista() = default;
 void SeletorLista::montaTela()
 {
     auto &g = Globais::instancia();
+    m_ui->setupUi(this);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, g.xCorFormulario);
     setPalette(pal);
     resize(520, 300);
-    auto *raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(4, 4, 4, 4);
 
-    pFiltrar = new QWidget(this);
-    pFiltrar->setObjectName(QStringLiteral("pFiltrar"));
-    auto *lf = new QGridLayout(pFiltrar);
-    int r = 0;
+    pFiltrar = m_ui->pFiltrar;
+    pGrid = m_ui->pGrid;
+    DBGrid1 = m_ui->DBGrid1;
+
     for (const FiltroSeletor &f : m_config.filtros) {
-        auto *e = new QLineEdit(pFiltrar);
-        e->setObjectName(QString::fromLatin1(f.nome));
-        if (f.mascara)
-            e->setInputMask(QString::fromLatin1(f.mascara) + QStringLiteral("; "));
-        else
+        auto *e = pFiltrar->findChild<QLineEdit *>(QString::fromLatin1(f.nome));
+        if (!e) {
+            qWarning("SeletorLista: no filter field %s in the layout", f.nome);
+            continue;
+        }
+        // A masked field takes what its mask allows; the others upper-case.
+        if (e->inputMask().isEmpty())
             e->setValidator(new Maiusculas(e));
-        if (f.limite > 0)
-            e->setMaxLength(f.limite);
         if (f.codigo)
             connect(e, &QLineEdit::editingFinished, this,
                     [this, e] { e->setText(formataCodigo(e->text(), m_config.mascaraCodigo)); });
         m_filtros.append(e);
-        lf->addWidget(new QLabel(QString::fromUtf8(f.rotulo), pFiltrar), r, 0);
-        lf->addWidget(e, r++, 1);
+        m_colunasFiltro.append(QString::fromLatin1(f.coluna));
     }
-    auto *bf = new QHBoxLayout;
-    auto *btCancelar = botao("lbCancelar", QStringLiteral("Ctrl + C  Cancelar"), pFiltrar);
-    auto *btLocalizar = botao("lbLocalizar", QStringLiteral("Ctrl + L  Localizar"), pFiltrar);
-    connect(btCancelar, &QPushButton::clicked, this, &QWidget::close);
-    connect(btLocalizar, &QPushButton::clicked, this, &SeletorLista::AbreqrGrid1);
-    bf->addStretch();
-    bf->addWidget(btCancelar);
-    bf->addWidget(btLocalizar);
-    lf->addLayout(bf, r, 0, 1, 2);
-    lf->setRowStretch(r + 1, 1);
-    raiz->addWidget(pFiltrar);
+    connect(m_ui->lbCancelar, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui->lbLocalizar, &QPushButton::clicked, this, &SeletorLista::AbreqrGrid1);
 
-    pGrid = new QWidget(this);
-    pGrid->setObjectName(QStringLiteral("pGrid"));
-    auto *lg = new QVBoxLayout(pGrid);
-    lg->setContentsMargins(0, 0, 0, 0);
     m_modelo = new ModeloLista(m_config.colunas, this);
     // A slice read after the first screenful that fails stops the load there.
     connect(m_modelo, &ModeloLista::cargaFalhou, this,
             [this](const QString &mensagem) { semFecharAoPerderFoco([&] { Mensagens::erro(mensagem); }); });
     m_modelo->defineColunaProcura(m_config.colunaProcura);
-    DBGrid1 = new QTableView(pGrid);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     configuraGrade(DBGrid1, m_modelo);
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &SeletorLista::ordenaPorColuna);
     connect(DBGrid1, &QTableView::doubleClicked, this, &SeletorLista::Selecionar);
-    lg->addWidget(DBGrid1, 1);
-    auto *bg = new QHBoxLayout;
-    auto *btSelecionar = botao("lbSelecionar", QStringLiteral("Enter  Selecionar"), pGrid);
-    auto *btVoltar = botao("lbVoltar", QStringLiteral("Ctrl + V  Voltar"), pGrid);
-    connect(btSelecionar, &QPushButton::clicked, this, &SeletorLista::Selecionar);
-    connect(btVoltar, &QPushButton::clicked, this, &SeletorLista::Voltar);
-    bg->addStretch();
-    bg->addWidget(btSelecionar);
-    bg->addWidget(btVoltar);
-    lg->addLayout(bg);
-    raiz->addWidget(pGrid);
+    connect(m_ui->lbSelecionar, &QPushButton::clicked, this, &SeletorLista::Selecionar);
+    connect(m_ui->lbVoltar, &QPushButton::clicked, this, &SeletorLista::Voltar);
     mostraGrade(false);
 }
 
@@ -162,10 +126,9 @@ ConsultaLista SeletorLista::montaConsulta() const
     MontaConsulta m(m_config.inicio);
     for (int i = 0; i < m_filtros.size(); ++i) {
         const QLineEdit *e = m_filtros.at(i);
-        const FiltroSeletor &f = m_config.filtros.at(i);
-        const QString texto = f.mascara ? textoMascara(e) : e->text().trimmed();
+        const QString texto = e->inputMask().isEmpty() ? e->text().trimmed() : textoMascara(e);
         if (!texto.isEmpty())
-            m.contem(QString::fromLatin1(f.coluna), texto);
+            m.contem(m_colunasFiltro.at(i), texto);
     }
     return m.termina(m_config.ordemPadrao);
 }
@@ -353,11 +316,11 @@ void colunasEFiltrosCadastro(ConfiguracaoSeletor &c, const char *campoCodigo, bo
         {"INSC_ESTADUAL", "Inscrição Estadual", 149, FormatoColuna::Texto, centro, "INSC_ESTADUAL"},
     };
     c.filtros = {
-        {"edCodigo", "Código:", 10, campoCodigo, nullptr, codigoComMascara},
-        {"edRazao", "Razão Social", 40, "RAZAO"},
-        {"edFantasia", "Fantasia:", 60, "FANTASIA"},
-        {"edContato", "Contato:", 40, "CONTATO"},
-        {"meCNPJ", "CNPJ:", 0, "CNPJ", "99.999.999/9999-99"},
-        {"edInsc_Estadual", "Inscrição:", 19, "INSC_ESTADUAL"},
+        {"edCodigo", campoCodigo, codigoComMascara},
+        {"edRazao", "RAZAO"},
+        {"edFantasia", "FANTASIA"},
+        {"edContato", "CONTATO"},
+        {"meCNPJ", "CNPJ"},
+        {"edInsc_Estadual", "INSC_ESTADUAL"},
     };
 }

@@ -7,20 +7,22 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class EntradaPedido;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+namespace Ui {
+class SeletorLista;
+}
 
-// One filter field of a picker: its control, label and the column it filters.
-// The column is the program's own text, never derived from what is typed.
+// One filter field of a picker: the edit of the form's layout (SeletorLista.ui,
+// which holds its label, length and mask) and the column it filters. The
+// column is the program's own text, never derived from what is typed.
 struct FiltroSeletor {
-    const char *nome;   // objectName of the edit
-    const char *rotulo; // UTF-8
-    int limite = 0;     // maximum length; 0 with a mask
-    const char *coluna; // filtered column
-    const char *mascara = nullptr;
+    const char *nome;    // objectName of the edit
+    const char *coluna;  // filtered column
     bool codigo = false; // the code field: a number is rewritten with the code mask
 };
 
@@ -92,10 +94,12 @@ private:
     // to it does not close the picker.
     void semFecharAoPerderFoco(const std::function<void()> &acao);
 
+    std::unique_ptr<Ui::SeletorLista> m_ui; // the layout, from SeletorLista.ui
     ConfiguracaoSeletor m_config;
     ModeloLista *m_modelo = nullptr;
     ProcuraDigitada m_digitacao;
     QList<QLineEdit *> m_filtros;
+    QStringList m_colunasFiltro; // the column each of m_filtros filters
     ConsultaLista m_consulta;
     int m_ocupado = 0;
     bool m_fechando = false;

@@ -5,6 +5,7 @@
 #include "common/ProcessaEventos.h"
 #include "launcher/AcessoCliente.h"
 #include "launcher/AtualizacaoCliente.h"
+#include "ui_PorvenzaTelaInicial_f.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,52 +57,27 @@ QIcon desenhaBotao(const QColor &cor, bool seta, const QString &legenda)
 TPorvenzaTelaInicial::TPorvenzaTelaInicial(PlataformaLancador plataforma, QString pastaPrograma, QWidget *pai)
     : QWidget(pai, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                        Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_ui(std::make_unique<Ui::PorvenzaTelaInicial>())
     , m_plataforma(std::move(plataforma))
     , m_pastaPrograma(std::move(pastaPrograma))
 {
-    setObjectName(QStringLiteral("PorvenzaTelaInicial"));
-    setFixedSize(517, 352);
-    setWindowTitle(QStringLiteral("Quillmar Network - Cliente - Versão 001"));
+    m_ui->setupUi(this); // names the window, fixes its size and holds the caption
+    sbAcessar = m_ui->sbAcessar;
+    sbAtualizar = m_ui->sbAtualizar;
+    lbAcesso = m_ui->lbAcesso;
+    pbProgresso = m_ui->pbProgresso;
 
-    sbAcessar = new QPushButton(this);
-    sbAcessar->setObjectName(QStringLiteral("sbAcessar"));
-    sbAcessar->setIcon(desenhaBotao(QColor(0x2e, 0x7d, 0x32), true, QStringLiteral("Acessar")));
-    sbAcessar->setAccessibleName(QStringLiteral("Acessar"));
-    sbAtualizar = new QPushButton(this);
-    sbAtualizar->setObjectName(QStringLiteral("sbAtualizar"));
-    sbAtualizar->setIcon(desenhaBotao(QColor(0x15, 0x65, 0xc0), false, QStringLiteral("Atualizar")));
-    sbAtualizar->setAccessibleName(QStringLiteral("Atualizar"));
-    for (QPushButton *b : {sbAcessar, sbAtualizar}) {
-        b->setToolTip(b->accessibleName());
-        b->setIconSize(QSize(170, 120));
-        b->setCursor(Qt::PointingHandCursor);
-        b->setFlat(true);
-        // Reached with Tab; Enter presses the button that has the focus.
-        b->setFocusPolicy(Qt::StrongFocus);
-        b->setAutoDefault(true);
-        b->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 8px;"
-                                        " padding: 0; background: transparent; }"
-                                        "QPushButton:focus { border-color: #ffd54f; }"));
-    }
-    sbAcessar->setGeometry(60, 150, 170, 120);
-    sbAtualizar->setGeometry(287, 150, 170, 120);
-    setTabOrder(sbAcessar, sbAtualizar);
-
-    lbAcesso = new QLabel(QStringLiteral("Seja Bem Vindo !"), this);
-    lbAcesso->setObjectName(QStringLiteral("lbAcesso"));
-    lbAcesso->setGeometry(20, 285, 477, 22);
-    lbAcesso->setAlignment(Qt::AlignCenter);
-    lbAcesso->setStyleSheet(QStringLiteral("color: #d0d0d0; font-weight: bold;"));
-
-    pbProgresso = new QProgressBar(this);
-    pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
-    pbProgresso->setGeometry(20, 315, 477, 18);
-    pbProgresso->setTextVisible(false);
+    // The layout lets Tab reach both buttons; Enter presses the one that has
+    // the focus.
+    sbAcessar->setIcon(desenhaBotao(QColor(0x2e, 0x7d, 0x32), true, sbAcessar->accessibleName()));
+    sbAtualizar->setIcon(desenhaBotao(QColor(0x15, 0x65, 0xc0), false, sbAtualizar->accessibleName()));
     pbProgresso->hide();
 
     connect(sbAcessar, &QPushButton::clicked, this, &TPorvenzaTelaInicial::sbAcessarClick);
     connect(sbAtualizar, &QPushButton::clicked, this, &TPorvenzaTelaInicial::sbAtualizarClick);
 }
+
+TPorvenzaTelaInicial::~TPorvenzaTelaInicial() = default;
 
 bool TPorvenzaTelaInicial::FormCreate()
 {

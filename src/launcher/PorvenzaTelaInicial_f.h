@@ -4,9 +4,14 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
+namespace Ui {
+class PorvenzaTelaInicial;
+}
 
 // The launcher's start window: two picture buttons, the status label and the
 // gauge. The flows live in AcessoCliente and AtualizacaoCliente.
@@ -14,6 +19,7 @@ class TPorvenzaTelaInicial : public QWidget {
     Q_OBJECT
 public:
     TPorvenzaTelaInicial(PlataformaLancador plataforma, QString pastaPrograma, QWidget *pai = nullptr);
+    ~TPorvenzaTelaInicial() override;
 
     // False after reporting why the launcher cannot go on.
     bool FormCreate();
@@ -38,6 +44,7 @@ private:
     // The buttons stay off while a flow or the client runs.
     void ocupa(bool ocupado);
 
+    std::unique_ptr<Ui::PorvenzaTelaInicial> m_ui; // the layout, from PorvenzaTelaInicial_f.ui
     PlataformaLancador m_plataforma;
     QString m_pastaPrograma;
     bool m_mostrada = false;

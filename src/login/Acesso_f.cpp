@@ -7,12 +7,12 @@
 #include "shell/Formularios.h"
 #include "shell/PlataformaCliente.h"
 #include "shell/TelaInicial_f.h"
+#include "ui_Acesso_f.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,12 +20,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <QValidator>
 
 namespace {
 
-const QString kBemVindo = QStringLiteral("Seja Bem Vindo !");
 const QString kSufixoInicial = QStringLiteral("-INICIAL");
 
 TAcesso::Registro &registroInicial()
@@ -114,82 +112,31 @@ QTimer *criaTimer(QObject *pai, const char *nome)
 
 TAcesso::TAcesso(bool &acessou, QWidget *dono)
     : QDialog(dono)
+    , m_ui(std::make_unique<Ui::Acesso>())
     , m_acessou(acessou)
 {
-    setObjectName(QStringLiteral("Acesso"));
-    setWindowTitle(QStringLiteral("Conectar-se a Quillmar Network"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint);
     setAttribute(Qt::WA_DeleteOnClose);
+    m_ui->setupUi(this); // names the dialog "Acesso" and holds its caption
 
-    auto *titulo = new QLabel(QStringLiteral("Quillmar Network"), this);
-    titulo->setStyleSheet(QStringLiteral("font-size: 18pt; font-weight: bold; color: #2f5f8f;"));
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setFixedSize(24, 24);
+    cbUsuario = m_ui->cbUsuario;
+    edSenha = m_ui->edSenha;
+    btOk = m_ui->btOk;
+    BtCancelar = m_ui->BtCancelar;
+    pAcesso = m_ui->pAcesso;
+    lbAcesso = m_ui->lbAcesso;
+    pbProgresso = m_ui->pbProgresso;
+    CheckBox1 = m_ui->CheckBox1;
+    Label2 = m_ui->Label2;
+    Label3 = m_ui->Label3;
 
-    auto *lbUsuario = new QLabel(QStringLiteral("Nome de Usuário:"), this);
-    cbUsuario = new QComboBox(this);
-    cbUsuario->setObjectName(QStringLiteral("cbUsuario"));
-    cbUsuario->setEditable(true);
-    cbUsuario->setInsertPolicy(QComboBox::NoInsert);
     cbUsuario->lineEdit()->setValidator(new MaiusculasValidator(0, cbUsuario));
-    lbUsuario->setBuddy(cbUsuario);
-
-    auto *lbSenha = new QLabel(QStringLiteral("Senha:"), this);
-    edSenha = new QLineEdit(this);
-    edSenha->setObjectName(QStringLiteral("edSenha"));
-    edSenha->setEchoMode(QLineEdit::Password);
-    // Each typed character shows as "*", whatever the platform's own bullet.
-    edSenha->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    // The layout shows each typed character of the password as "*", whatever
+    // the platform's own bullet.
     edSenha->setValidator(new MaiusculasValidator(5, edSenha));
-    lbSenha->setBuddy(edSenha);
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFixedSize(24, 24);
-
-    CheckBox1 = new QCheckBox(QStringLiteral("Lembrar minha senha"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->hide();
-
-    btOk = new QPushButton(QStringLiteral("OK"), this);
-    btOk->setObjectName(QStringLiteral("btOk"));
-    btOk->setAutoDefault(false);
-    BtCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    BtCancelar->setObjectName(QStringLiteral("BtCancelar"));
-    BtCancelar->setAutoDefault(false);
-
-    pAcesso = new QFrame(this);
-    pAcesso->setObjectName(QStringLiteral("pAcesso"));
-    pAcesso->setStyleSheet(QStringLiteral("QFrame#pAcesso { background: #5587b9; }"));
-    lbAcesso = new QLabel(kBemVindo, pAcesso);
-    lbAcesso->setObjectName(QStringLiteral("lbAcesso"));
-    lbAcesso->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
-    pbProgresso = new QProgressBar(pAcesso);
-    pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
     pbProgresso->hide();
-    auto *layoutStatus = new QVBoxLayout(pAcesso);
-    layoutStatus->addWidget(lbAcesso);
-    layoutStatus->addWidget(pbProgresso);
-
-    auto *grade = new QGridLayout;
-    grade->addWidget(titulo, 0, 0, 1, 2);
-    grade->addWidget(Label3, 0, 2, Qt::AlignRight | Qt::AlignTop);
-    grade->addWidget(lbUsuario, 1, 0);
-    grade->addWidget(cbUsuario, 1, 1);
-    grade->addWidget(lbSenha, 2, 0);
-    grade->addWidget(edSenha, 2, 1);
-    grade->addWidget(Label2, 2, 2);
-    grade->addWidget(CheckBox1, 3, 1);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btOk);
-    botoes->addWidget(BtCancelar);
-    grade->addLayout(botoes, 4, 0, 1, 3);
-
-    auto *principal = new QVBoxLayout(this);
-    principal->addLayout(grade);
-    principal->addWidget(pAcesso);
     setFixedSize(sizeHint().expandedTo(QSize(420, 220)));
 
     Timer1 = criaTimer(this, "Timer1");
@@ -224,6 +171,8 @@ TAcesso::TAcesso(bool &acessou, QWidget *dono)
         return PlataformaCliente::real().clienteJaAberto(Globais::instancia().xPastaSistema);
     };
 }
+
+TAcesso::~TAcesso() = default;
 
 void TAcesso::defineAutenticaCliente(Registro registro)
 {

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -13,6 +14,9 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+namespace Ui {
+class Acesso;
+}
 
 // The login dialog. A registered installation logs in by itself from the
 // stored user name and password; a new one (or a user name ending in
@@ -22,6 +26,7 @@ class TAcesso : public QDialog {
 public:
     // acessou: the main window's flag, true only after a successful login.
     TAcesso(bool &acessou, QWidget *dono = nullptr);
+    ~TAcesso() override;
 
     // The first registration against the server; the synchronisation installs
     // it. It sets xErro to false only when everything was committed.
@@ -63,6 +68,7 @@ private:
     void FormActivate();
     void encerraAplicacao();
 
+    std::unique_ptr<Ui::Acesso> m_ui; // the layout, from Acesso_f.ui
     bool &m_acessou;
     bool m_ativado = false;
     QCheckBox *CheckBox1;

@@ -10,13 +10,12 @@
 #include "ordermgmt/QrpPedVenda01_f.h"
 #include "orders/NumeracaoPedido.h"
 #include "shell/Formularios.h"
+#include "ui_ConPedVendas_f.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -154,11 +153,11 @@ TConPedVendas::TConPedVendas(QWidget *dono)
     // A window of its own that stays above its owner, the main window, and
     // not above the entry windows it opens.
     : QWidget(dono, Qt::Window)
+    , m_ui(std::make_unique<Ui::ConPedVendas>())
 {
     setObjectName(QString::fromLatin1(kTela));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Pedidos"));
-    montaTela();
+    montaTela(); // the layout, from ConPedVendas_f.ui, holds the caption
     try {
         AtualizacbStatus();
     } catch (const ErroSistema &e) {
@@ -166,103 +165,49 @@ TConPedVendas::TConPedVendas(QWidget *dono)
     }
 }
 
+TConPedVendas::~TConPedVendas() = default;
+
 void TConPedVendas::montaTela()
 {
     auto &g = Globais::instancia();
     moldaJanelaLista(this, 650);
+    m_ui->setupUi(this);
+    montaMenu(m_ui->raiz);
 
-    auto *raiz = new QVBoxLayout(this);
-    montaMenu(raiz);
+    edCodigoI = m_ui->edCodigoI;
+    edCodigoF = m_ui->edCodigoF;
+    meEmissaoI = m_ui->meEmissaoI;
+    meEmissaoF = m_ui->meEmissaoF;
+    cbStatus = m_ui->cbStatus;
+    cbOrdem = m_ui->cbOrdem;
+    lbOrdem = m_ui->lbOrdem;
+    btIncluiPedido = m_ui->btIncluiPedido;
+    btAlterar = m_ui->btAlterar;
+    btExcluir = m_ui->btExcluir;
+    btLocalizar = m_ui->btLocalizar;
+    btCancelar = m_ui->btCancelar;
+    btEnviar = m_ui->btEnviar;
+    pResultado = m_ui->pResultado;
+    dbGrid1 = m_ui->dbGrid1;
 
-    auto *filtros = new QGridLayout;
-    raiz->addLayout(filtros);
-    edCodigoI = new QLineEdit(this);
-    edCodigoI->setObjectName(QStringLiteral("edCodigoI"));
-    edCodigoF = new QLineEdit(this);
-    edCodigoF->setObjectName(QStringLiteral("edCodigoF"));
-    for (QLineEdit *e : {edCodigoI, edCodigoF}) {
-        e->setMaxLength(10);
+    for (QLineEdit *e : {edCodigoI, edCodigoF})
         e->setValidator(new Maiusculas(e));
-        e->setToolTip(QStringLiteral("Pedido"));
-    }
-    meEmissaoI = new QLineEdit(this);
-    meEmissaoI->setObjectName(QStringLiteral("meEmissaoI"));
-    meEmissaoF = new QLineEdit(this);
-    meEmissaoF->setObjectName(QStringLiteral("meEmissaoF"));
-    for (QLineEdit *e : {meEmissaoI, meEmissaoF}) {
-        e->setInputMask(QStringLiteral("99/99/9999; "));
-        e->setToolTip(QStringLiteral("Emissão"));
-        e->setMaximumWidth(100);
-    }
-    cbStatus = new QComboBox(this);
-    cbStatus->setObjectName(QStringLiteral("cbStatus"));
-    cbStatus->setMinimumWidth(120);
-    cbOrdem = new QComboBox(this);
-    cbOrdem->setObjectName(QStringLiteral("cbOrdem"));
-    cbOrdem->addItems({QStringLiteral("CÓDIGO"), QStringLiteral("CLIENTE")});
-    cbOrdem->setCurrentIndex(0);
-    lbOrdem = new QLabel(QStringLiteral("Ordem:"), this);
-    lbOrdem->setObjectName(QStringLiteral("lbOrdem"));
 
-    filtros->addWidget(new QLabel(QStringLiteral("Pedido:"), this), 0, 0);
-    filtros->addWidget(edCodigoI, 0, 1);
-    filtros->addWidget(new QLabel(QStringLiteral("até"), this), 0, 2);
-    filtros->addWidget(edCodigoF, 0, 3);
-    filtros->addWidget(new QLabel(QStringLiteral("Emissão:"), this), 1, 0);
-    filtros->addWidget(meEmissaoI, 1, 1);
-    filtros->addWidget(new QLabel(QStringLiteral("até"), this), 1, 2);
-    filtros->addWidget(meEmissaoF, 1, 3);
-    filtros->addWidget(new QLabel(QStringLiteral("Status"), this), 0, 4);
-    filtros->addWidget(cbStatus, 0, 5);
-    filtros->addWidget(lbOrdem, 1, 4);
-    filtros->addWidget(cbOrdem, 1, 5);
-    filtros->setColumnStretch(6, 1);
-
-    auto *botoes = new QHBoxLayout;
-    raiz->addLayout(botoes);
-    auto botao = [this, botoes](QPushButton *&b, const char *nome, const QString &texto) {
-        b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        botoes->addWidget(b);
-    };
-    botao(btIncluiPedido, "btIncluiPedido", QStringLiteral("Comprar"));
-    botao(btAlterar, "btAlterar", QStringLiteral("Enter Alterar"));
-    botao(btExcluir, "btExcluir", QStringLiteral("Excluir"));
-    botao(btLocalizar, "btLocalizar", QStringLiteral("Localizar"));
-    botao(btCancelar, "btCancelar", QStringLiteral("Cancelar"));
-    botao(btEnviar, "btEnviar", QStringLiteral("Enviar Pedido"));
-    botoes->addStretch(1);
-    // As designed, until the first search.
-    for (QPushButton *b : {btAlterar, btExcluir, btCancelar, btEnviar})
-        b->setEnabled(false);
-
-    pResultado = new QWidget(this);
-    pResultado->setObjectName(QStringLiteral("pResultado"));
-    auto *resultado = new QVBoxLayout(pResultado);
-    resultado->setContentsMargins(0, 0, 0, 0);
-    resultado->addWidget(new QLabel(QStringLiteral("Resultados da Pesquisa:"), pResultado));
     m_modelo = new ModeloPedidos(this);
     // A slice read after the first screenful that fails stops the load there.
     connect(m_modelo, &ModeloLista::cargaFalhou, this,
             [](const QString &mensagem) { Mensagens::erro(mensagem); });
     m_modelo->defineColunaProcura(ModeloPedidos::CodPedido);
-    dbGrid1 = new QTableView(pResultado);
-    dbGrid1->setObjectName(QStringLiteral("dbGrid1"));
     configuraGrade(dbGrid1, m_modelo);
-    dbGrid1->setFocusPolicy(Qt::NoFocus);
-    resultado->addWidget(dbGrid1, 1);
+    // The grid waits for the first search; meanwhile the spacer under it keeps
+    // the status bar at the bottom.
     pResultado->hide();
-    raiz->addWidget(pResultado, 1);
-    // Takes the room while the grid is hidden, so the status bar stays at the bottom.
-    raiz->addStretch(0);
 
-    auto *barra = new QStatusBar(this);
-    barra->setObjectName(QStringLiteral("StatusBar1"));
+    QStatusBar *barra = m_ui->StatusBar1;
     auto *usuario = new QLabel(g.xUsuarioAcesso, barra);
     usuario->setObjectName(QStringLiteral("lbUsuario"));
     usuario->setContentsMargins(8, 0, 0, 0);
     barra->addWidget(usuario);
-    raiz->addWidget(barra);
 
     m_camposFiltro = {edCodigoI, edCodigoF, meEmissaoI, meEmissaoF, cbStatus, cbOrdem};
     for (QWidget *w : findChildren<QWidget *>())

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -19,6 +20,9 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QVBoxLayout;
+namespace Ui {
+class ConPedVendas;
+}
 
 // "Pedidos": the sales documents typed on this installation, filtered by
 // code, emission day and status. From here a document is bought ("Comprar"),
@@ -33,6 +37,7 @@ class TConPedVendas : public QWidget, public ListaPedidos {
     Q_PROPERTY(QString IncAlt MEMBER IncAlt)
 public:
     explicit TConPedVendas(QWidget *dono = nullptr);
+    ~TConPedVendas() override;
 
     QString IncAlt;
     const QString Tabela = QStringLiteral("PEDIDOS");
@@ -142,6 +147,7 @@ private:
     bool verificaCatalogo();
     FiltroPedidos filtro() const;
 
+    std::unique_ptr<Ui::ConPedVendas> m_ui; // the layout, from ConPedVendas_f.ui
     ModeloPedidos *m_modelo = nullptr;
     QWidget *pResultado = nullptr;
     ProcuraDigitada m_digitacao;

@@ -10,6 +10,7 @@
 #include "shell/Formularios.h"
 #include "shell/InicioCliente.h"
 #include "shell/PortaoPrecos.h"
+#include "ui_TelaInicial_f.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,7 +18,6 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTimer>
@@ -31,28 +31,6 @@ std::function<void(QDialog *)> &observadorAcesso()
     static std::function<void(QDialog *)> observador;
     return observador;
 }
-
-// Panel 0 of the status bar shows who is logged in.
-class BarraStatus : public QWidget {
-public:
-    explicit BarraStatus(QWidget *pai)
-        : QWidget(pai)
-    {
-        setFixedHeight(20);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), palette().window());
-        p.setPen(palette().color(QPalette::Mid));
-        p.drawRect(QRect(0, 0, 120, height() - 1));
-        p.drawRect(QRect(121, 0, 70, height() - 1));
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(QPoint(8, 1 + fontMetrics().ascent()), Globais::instancia().xUsuarioAcesso);
-    }
-};
 
 // Runs a download window to its end once the key press that opened it has
 // been handled.
@@ -68,16 +46,14 @@ void executaDepois(QWidget *form)
 
 TTelaInicial::TTelaInicial(PlataformaCliente plataforma, QString pastaPrograma, QWidget *pai)
     : QWidget(pai)
+    , m_ui(std::make_unique<Ui::TelaInicial>())
     , m_plataforma(std::move(plataforma))
     , m_pastaPrograma(std::move(pastaPrograma))
     , m_anuncio(new Anuncio(this))
 {
-    setObjectName(QStringLiteral("TelaInicial"));
-    setWindowTitle(QStringLiteral("Quillmar Network - Cliente - Versão "));
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(778, 524);
-    montaTela();
+    montaTela(); // the layout names the window, fixes its size and holds the caption's start
 }
 
 TTelaInicial::~TTelaInicial() = default;
@@ -89,70 +65,43 @@ void TTelaInicial::defineObservadorAcesso(std::function<void(QDialog *)> observa
 
 void TTelaInicial::montaTela()
 {
+    m_ui->setupUi(this);
     setAutoFillBackground(true);
     QPalette fundo = palette();
     fundo.setColor(QPalette::Window, corWindows(15400959));
     setPalette(fundo);
 
-    imgTelaInicial = new QLabel(this);
-    imgTelaInicial->setObjectName(QStringLiteral("imgTelaInicial"));
-    imgTelaInicial->setGeometry(0, 0, 778, 524 - 20);
-
-    const QSize tamanhoBotao(200, 110);
-    const int esquerda = (778 - 3 * tamanhoBotao.width() - 2 * 24) / 2;
-    const int topo = 96;
+    imgTelaInicial = m_ui->imgTelaInicial;
+    StatusBar1 = m_ui->StatusBar1;
+    lbAcesso = m_ui->lbAcesso;
+    pbProgresso = m_ui->pbProgresso;
     const struct {
-        QToolButton **botao;
-        const char *nome;
+        QToolButton *&botao;
+        QToolButton *doLayout;
         void (TTelaInicial::*acao)();
     } botoes[] = {
-        {&sbIncluiPedido, "sbIncluiPedido", &TTelaInicial::sbIncluiPedidoClick},
-        {&sbConsultaProduto, "sbConsultaProduto", &TTelaInicial::sbConsultaProdutoClick},
-        {&sbPrincipaisMarcas, "sbPrincipaisMarcas", &TTelaInicial::sbPrincipaisMarcasClick},
-        {&sbConsultaPedido, "sbConsultaPedido", &TTelaInicial::sbConsultaPedidoClick},
-        {&sbPromocoes, "sbPromocoes", &TTelaInicial::sbPromocoesClick},
-        {&sbGarantia, "sbGarantia", &TTelaInicial::sbGarantiaClick},
-        {&sbAtualizarFotos, "sbAtualizarFotos", &TTelaInicial::sbAtualizarFotosClick},
-        {&sbAtualizacao, "sbAtualizacao", &TTelaInicial::sbAtualizacaoClick},
-        {&sbDuplicatasPendentes, "sbDuplicatasPendentes", &TTelaInicial::sbDuplicatasPendentesClick},
+        {sbIncluiPedido, m_ui->sbIncluiPedido, &TTelaInicial::sbIncluiPedidoClick},
+        {sbConsultaProduto, m_ui->sbConsultaProduto, &TTelaInicial::sbConsultaProdutoClick},
+        {sbPrincipaisMarcas, m_ui->sbPrincipaisMarcas, &TTelaInicial::sbPrincipaisMarcasClick},
+        {sbConsultaPedido, m_ui->sbConsultaPedido, &TTelaInicial::sbConsultaPedidoClick},
+        {sbPromocoes, m_ui->sbPromocoes, &TTelaInicial::sbPromocoesClick},
+        {sbGarantia, m_ui->sbGarantia, &TTelaInicial::sbGarantiaClick},
+        {sbAtualizarFotos, m_ui->sbAtualizarFotos, &TTelaInicial::sbAtualizarFotosClick},
+        {sbAtualizacao, m_ui->sbAtualizacao, &TTelaInicial::sbAtualizacaoClick},
+        {sbDuplicatasPendentes, m_ui->sbDuplicatasPendentes, &TTelaInicial::sbDuplicatasPendentesClick},
     };
-    int indice = 0;
     for (const auto &b : botoes) {
-        auto *botao = new QToolButton(this);
-        botao->setObjectName(QString::fromLatin1(b.nome));
-        botao->setAutoRaise(true);
-        botao->setCursor(Qt::PointingHandCursor);
-        botao->setFocusPolicy(Qt::StrongFocus);
-        botao->setIconSize(tamanhoBotao);
-        botao->setIcon(arteBotao(botao->objectName(), tamanhoBotao));
-        botao->setGeometry(esquerda + (indice % 3) * (tamanhoBotao.width() + 24),
-                           topo + (indice / 3) * (tamanhoBotao.height() + 14), tamanhoBotao.width() + 4,
-                           tamanhoBotao.height() + 4);
-        connect(botao, &QToolButton::clicked, this, b.acao);
-        *b.botao = botao;
-        ++indice;
+        b.botao = b.doLayout;
+        b.botao->setIcon(arteBotao(b.botao->objectName(), b.botao->iconSize()));
+        connect(b.botao, &QToolButton::clicked, this, b.acao);
+        // The window sees Enter and Esc before its buttons.
+        b.botao->installEventFilter(this);
     }
 
-    StatusBar1 = new BarraStatus(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setGeometry(0, 524 - 20, 778, 20);
-
     // The photo update reports on the free part of the status bar, so the
-    // picture's footer stays readable.
-    lbAcesso = new QLabel(this);
-    lbAcesso->setObjectName(QStringLiteral("lbAcesso"));
-    lbAcesso->setGeometry(198, 524 - 19, 300, 18);
-    lbAcesso->setStyleSheet(QStringLiteral("color: gray; font-weight: bold;"));
+    // picture's footer stays readable; both show while it runs.
     lbAcesso->hide();
-    pbProgresso = new QProgressBar(this);
-    pbProgresso->setObjectName(QStringLiteral("pbProgresso"));
-    pbProgresso->setGeometry(504, 524 - 17, 266, 14);
-    pbProgresso->setTextVisible(false);
     pbProgresso->hide();
-
-    // The window sees Enter and Esc before its buttons.
-    for (QToolButton *botao : findChildren<QToolButton *>())
-        botao->installEventFilter(this);
 }
 
 bool TTelaInicial::FormCreate()

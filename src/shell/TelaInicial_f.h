@@ -5,11 +5,16 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class Anuncio;
 class QLabel;
 class QProgressBar;
 class QToolButton;
 class QDialog;
+namespace Ui {
+class TelaInicial;
+}
 
 // The start screen of the client: nine picture buttons and the function keys
 // that open the other screens. FormCreate runs the start-up and the login;
@@ -73,6 +78,7 @@ private:
     ListaProdutos *produtosComFiltro(ListaProdutos::FiltroRapido filtro);
     void montaTela();
 
+    std::unique_ptr<Ui::TelaInicial> m_ui; // the layout, from TelaInicial_f.ui
     PlataformaCliente m_plataforma;
     QString m_pastaPrograma;
     QLabel *imgTelaInicial;

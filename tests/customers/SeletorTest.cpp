@@ -146,6 +146,50 @@ TEST_F(Seletores, FiltrosLigadosAosSeusCampos)
     EXPECT_TRUE(gravador->registros().isEmpty());
 }
 
+// Enter walks the filter fields in the order the panel shows them and comes
+// back to the first: the buttons take no focus. Each field keeps its length,
+// and the unmasked ones upper-case what is typed.
+TEST_F(Seletores, CamposDoFiltroEmOrdemComSeusLimites)
+{
+    struct Campo {
+        const char *nome;
+        int limite;
+        QString digitado, fica;
+    };
+    const QString longo = QString("a").repeated(70);
+    const Campo campos[] = {
+        {"edCodigo", 10, "abc", "ABC"},
+        {"edRazao", 40, longo, longo.left(40).toUpper()},
+        {"edFantasia", 60, longo, longo.left(60).toUpper()},
+        {"edContato", 40, "ana", "ANA"},
+        {"meCNPJ", 18, "12345678000190", "12.345.678/0001-90"},
+        {"edInsc_Estadual", 19, longo, longo.left(19).toUpper()},
+    };
+    const auto confere = [&](SeletorLista *aberto) {
+        QPointer<SeletorLista> seletor = aberto;
+        ASSERT_TRUE(seletor);
+        seletor->Voltar();
+        seletor->filtro(campos[0].nome)->setFocus();
+        for (const Campo &c : campos) {
+            QLineEdit *e = seletor->filtro(c.nome);
+            ASSERT_NE(e, nullptr) << c.nome;
+            EXPECT_EQ(seletor->focusWidget(), e) << c.nome;
+            EXPECT_EQ(e->maxLength(), c.limite) << c.nome;
+            QTest::keyClicks(e, c.digitado);
+            EXPECT_EQ(e->text(), c.fica) << c.nome;
+            e->clear();
+            QTest::keyClick(e, Qt::Key_Return);
+        }
+        EXPECT_EQ(seletor->focusWidget(), seletor->filtro(campos[0].nome));
+        seletor->close();
+        libera();
+    };
+    confere(abre().data());
+    alternaSeletorTransportadoras(&pedido); // opens on its filter panel
+    confere(qobject_cast<SeletorLista *>(formularioAberto("FilTransportadoras")));
+    EXPECT_TRUE(gravador->registros().isEmpty());
+}
+
 // A real box (no recorder), closed by a timer: the picker stays on its filter
 // panel, also when the table is empty at the opening search.
 TEST_F(Seletores, SemResultadoComCaixaDeVerdadeFicaNoFiltro)

@@ -756,6 +756,23 @@ TEST_F(ListaPedidosTest, TeclasDaLista)
     EXPECT_TRUE(lista.isNull());
 }
 
+// Enter walks the filters in the order the screen shows them, then reaches
+// the first button.
+TEST_F(ListaPedidosTest, EnterPercorreOsFiltrosNaOrdemDaTela)
+{
+    abre();
+    const QList<QWidget *> ordem = {lista->edCodigoI,     lista->edCodigoF, lista->meEmissaoI,
+                                    lista->meEmissaoF,    lista->cbStatus,  lista->cbOrdem,
+                                    lista->btIncluiPedido};
+    ordem.first()->setFocus();
+    for (int i = 1; i < ordem.size(); ++i) {
+        QTest::keyClick(lista->focusWidget(), Qt::Key_Return);
+        ASSERT_NE(lista->focusWidget(), nullptr);
+        EXPECT_EQ(lista->focusWidget()->objectName(), ordem[i]->objectName());
+    }
+    EXPECT_EQ(gravador.textos(), QStringList{"Nenhum registro localizado."}); // the opening search
+}
+
 // Enter on a focused button presses it (a button in a plain window takes only
 // Space); re-reading on a document after a save leaves the window order alone.
 TEST_F(ListaPedidosTest, EnterNoBotaoEReleituraSemVirParaAFrente)

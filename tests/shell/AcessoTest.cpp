@@ -211,6 +211,26 @@ TEST_F(Login, CliqueDuploNoCantoPreencheOUsuarioDeSuporte)
     EXPECT_EQ(usuario, "QUILLMAR|");
 }
 
+// Tab goes from the user name to the password, on to OK and Cancelar and back
+// to the user name; the unused "remember" box takes no stop.
+TEST_F(Login, TabPercorreUsuarioSenhaOkECancelar)
+{
+    inst.registra(1042, "", "1234");
+    QStringList ordem;
+    entra([&](TAcesso *a) {
+        a->cbUsuario->setFocus();
+        for (int i = 0; i < 5; ++i) {
+            QWidget *foco = a->focusWidget();
+            ordem << (foco ? foco->objectName() : QString());
+            if (!foco)
+                break;
+            QTest::keyClick(foco, Qt::Key_Tab);
+        }
+        a->BtCancelar->click();
+    });
+    EXPECT_EQ(ordem, QStringList({"cbUsuario", "edSenha", "btOk", "BtCancelar", "cbUsuario"}));
+}
+
 TEST_F(Login, OutroClienteAbertoEncerra)
 {
     inst.registra(1042, "DEMO", "1234");

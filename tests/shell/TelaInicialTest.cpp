@@ -74,6 +74,24 @@ TEST_F(TelaPrincipal, TamanhoFixoNoveBotoesEStatusComOUsuario)
     EXPECT_TRUE(barra.contains(tela->lbAcesso->geometry()));
 }
 
+// Enter moves through the nine buttons in reading order, row by row, and comes
+// back to the first.
+TEST_F(TelaPrincipal, EnterPercorreOsBotoesNaOrdemDeLeitura)
+{
+    const QList<QToolButton *> ordem = {
+        tela->sbIncluiPedido,   tela->sbConsultaProduto, tela->sbPrincipaisMarcas,
+        tela->sbConsultaPedido, tela->sbPromocoes,       tela->sbGarantia,
+        tela->sbAtualizarFotos, tela->sbAtualizacao,     tela->sbDuplicatasPendentes,
+        tela->sbIncluiPedido,
+    };
+    ordem.first()->setFocus();
+    for (int i = 1; i < ordem.size(); ++i) {
+        QTest::keyClick(tela->focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(tela->focusWidget(), ordem[i]) << ordem[i]->objectName().toStdString();
+    }
+    EXPECT_TRUE(gravador->registros().isEmpty());
+}
+
 TEST_F(TelaPrincipal, SemLogoAvisaEAbreMesmoAssim)
 {
     tela->hide();
