@@ -7,19 +7,25 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
 namespace {
 
-// Code points of a UTF-8 text (what '_' counts).
-std::u32string pontos(std::string_view u)
+// Code points of a UTF-8 text (what '_' counts), into a buffer reused per call.
+const std::u32string &pontos(std::string_view u, std::u32string &r)
 {
-    const QString s = QString::fromUtf8(u.data(), static_cast<qsizetype>(u.size()));
-    std::u32string r;
-    r.reserve(static_cast<size_t>(s.size()));
-    for (const char32_t c : s.toUcs4())
+    r.clear();
+    for (size_t i = 0; i < u.size();) {
+        const auto b = static_cast<unsigned char>(u[i]);
+        const int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
+        char32_t c = n == 1 ? b : n == 2 ? (b & 0x1Fu) : n == 3 ? (b & 0x0Fu) : (b & 0x07u);
+        for (int k = 1; k < n && i + static_cast<size_t>(k) < u.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(u[i + static_cast<size_t>(k)]) & 0x3Fu);
         r.push_back(c);
+        i += static_cast<size_t>(n);
+    }
     return r;
 }
 
@@ -53,7 +59,7 @@ public:
     {
         m_curingaUnico = m_utf8.find('_') != std::string::npos;
         if (m_curingaUnico) {
-            m_pontos = pontos(m_utf8);
+            pontos(m_utf8, m_pontos);
             return;
         }
         size_t de = 0;
@@ -68,8 +74,10 @@ public:
 
     bool casa(std::string_view t) const
     {
-        if (m_curingaUnico)
-            return casaComCuringaUnico(pontos(t), m_pontos);
+        if (m_curingaUnico) {
+            thread_local std::u32string texto;
+            return casaComCuringaUnico(pontos(t, texto), m_pontos);
+        }
         if (m_trechos.size() == 1)
             return t == m_trechos.front();
         // The first piece starts the text, the last ends it, the ones between
@@ -232,9 +240,10 @@ std::vector<int> IndiceProdutos::procura(const FiltroProdutos &f) const
     if (f.disponivel)
         exigidas |= ComEstoque;
 
-    std::vector<int> r;
-    for (const int lido : m_ordem) {
-        const auto i = static_cast<size_t>(lido);
+    // The copies are scanned in the order they were read (one pass through
+    // memory), then the matches are listed in the list's order.
+    std::vector<bool> casa(m_ids.size());
+    for (size_t i = 0; i < m_ids.size(); ++i) {
         const std::uint8_t marcas = m_marcas[i];
         if ((marcas & exigidas) != exigidas || (f.ignorarForaLinha && (marcas & ForaLinha)))
             continue;
@@ -254,8 +263,12 @@ std::vector<int> IndiceProdutos::procura(const FiltroProdutos &f) const
             }
         }
         if (todos)
-            r.push_back(m_ids[i]);
+            casa[i] = true;
     }
+    std::vector<int> r;
+    for (const int lido : m_ordem)
+        if (casa[static_cast<size_t>(lido)])
+            r.push_back(m_ids[static_cast<size_t>(lido)]);
     return r;
 }
 
@@ -340,9 +353,12 @@ ConsultaLista porChave(int tamanho)
 
 } // namespace
 
-FonteProdutos::FonteProdutos(const QString &conexao, std::vector<int> produtos)
+FonteProdutos::FonteProdutos(const QString &conexao, std::vector<int> produtos, ConsultaProdutos consulta,
+                             int porChaveAte)
     : m_conexao(conexao)
     , m_produtos(std::move(produtos))
+    , m_consulta(std::move(consulta))
+    , m_porChaveAte(porChaveAte)
 {
     leLote();
 }
@@ -392,9 +408,21 @@ void FonteProdutos::leLote()
 
 bool FonteProdutos::proxima(QVariant *linha)
 {
+    if (m_resto) {
+        while (m_resto->proxima(linha))
+            if (!std::binary_search(m_dados.begin(), m_dados.end(), linha[0].toInt()))
+                return true;
+        return false;
+    }
     while (m_noLote >= m_lote.size()) {
         if (m_proximo >= m_produtos.size())
             return false;
+        if (m_produtos.size() > static_cast<size_t>(m_porChaveAte)) {
+            m_dados.assign(m_produtos.begin(), m_produtos.begin() + static_cast<ptrdiff_t>(m_proximo));
+            std::sort(m_dados.begin(), m_dados.end());
+            m_resto = std::make_unique<FonteConsulta>(m_conexao, m_consulta);
+            return proxima(linha);
+        }
         leLote();
     }
     std::vector<QVariant> &lida = m_lote[m_noLote++];

@@ -78,12 +78,18 @@ void esquece();
 // matches the whole UTF-8 text, as the engine compares them.
 bool casaLike(std::string_view texto, std::string_view padrao);
 
-// The rows of the product statement for products given in order: read by
-// key in batches, handed on in the order given. A product gone meanwhile is
-// left out.
+// The rows of the product statement for products given in order: the first
+// screenful read by key and handed on in the order given (a product gone
+// meanwhile is left out); the rest by key in batches too, or, when most of
+// the catalogue was found, through the search's own statement (one pass of
+// the engine costs less than that many look-ups), skipping the rows already
+// given.
 class FonteProdutos : public FonteLista {
 public:
-    FonteProdutos(const QString &conexao, std::vector<int> produtos);
+    static constexpr int kPorChaveAte = 30000;
+
+    FonteProdutos(const QString &conexao, std::vector<int> produtos, ConsultaProdutos consulta,
+                  int porChaveAte = kPorChaveAte);
     ~FonteProdutos() override;
     QStringList nomes() const override;
     bool proxima(QVariant *linha) override;
@@ -98,4 +104,8 @@ private:
     QStringList m_nomes;
     std::vector<std::vector<QVariant>> m_lote; // rows of the batch, in the order given
     size_t m_noLote = 0;
+    ConsultaProdutos m_consulta;
+    int m_porChaveAte;
+    std::unique_ptr<FonteConsulta> m_resto;
+    std::vector<int> m_dados; // products already handed on, sorted (with the statement)
 };

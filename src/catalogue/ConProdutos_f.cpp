@@ -374,7 +374,7 @@ void TConProdutos::abrePrincipal(const ConsultaProdutos &consulta, const FiltroP
     // The text filters are answered from the in-memory copies; the engine
     // then reads only the rows found, by key.
     if (auto produtos = BuscaProdutos::procura(Banco::kConexaoLocal, filtro))
-        m_modelo1->abre(std::make_unique<FonteProdutos>(Banco::kConexaoLocal, std::move(*produtos)),
+        m_modelo1->abre(std::make_unique<FonteProdutos>(Banco::kConexaoLocal, std::move(*produtos), consulta),
                         descontoMaximo, margem);
     else
         m_modelo1->abre(Banco::kConexaoLocal, consulta, descontoMaximo, margem);

@@ -167,6 +167,37 @@ TEST_F(ConProdutosCargaTest, DigitacaoAchaOQueChegaDepois)
     EXPECT_EQ(modelo().linha(grade()->currentIndex().row()).codProduto, "P00070");
 }
 
+// The rows found are read by key, or past the first screenful through the
+// search's statement: the same rows in the same order either way.
+TEST_F(ConProdutosCargaTest, LinhasLidasPorChaveOuPelaConsulta)
+{
+    for (const char *codigo : {"", "MODELO 3"}) {
+        FiltroProdutos f;
+        f.codigo = QString::fromUtf8(codigo);
+        const ConsultaProdutos consulta = MontaConsultaProdutos::monta(f, {});
+        std::vector<int> esperado;
+        Banco::Consulta q(Banco::kConexaoLocal);
+        q.sql(consulta.linhas);
+        for (const auto &p : consulta.parametros)
+            q.param(p.first, p.second);
+        for (q.abre(); !q.eof(); q.proximo())
+            esperado.push_back(q.inteiro("PRODUTO"));
+        q.fecha();
+        const auto achados = BuscaProdutos::procura(Banco::kConexaoLocal, f);
+        ASSERT_TRUE(achados.has_value());
+        for (int porChaveAte : {FonteProdutos::kPorChaveAte, 0}) {
+            FonteProdutos fonte(Banco::kConexaoLocal, *achados, consulta, porChaveAte);
+            const QStringList nomes = fonte.nomes();
+            ASSERT_EQ(nomes.first(), "PRODUTO");
+            std::vector<QVariant> linha(static_cast<size_t>(nomes.size()));
+            std::vector<int> lidos;
+            while (fonte.proxima(linha.data()))
+                lidos.push_back(linha[0].toInt());
+            EXPECT_EQ(lidos, esperado) << codigo << " " << porChaveAte;
+        }
+    }
+}
+
 TEST_F(ConProdutosCargaTest, ListaDePrecoDepoisDaBuscaTemTodasAsLinhas)
 {
     busca(QString());
