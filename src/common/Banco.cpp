@@ -105,7 +105,13 @@ bool escreve(Fb::Comando &comando)
     static const QRegularExpression gerador(
         QStringLiteral("\\bGEN_ID\\s*\\(|\\bNEXT\\s+VALUE\\s+FOR\\b|\\bWITH\\s+LOCK\\b"),
         QRegularExpression::CaseInsensitiveOption);
-    return gerador.match(comando.sql()).hasMatch();
+    // A generator read with a step of 0 moves nothing.
+    static const QRegularExpression leituraGerador(
+        QStringLiteral("\\bGEN_ID\\s*\\(\\s*[\\w$\"]+\\s*,\\s*0\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString sql = comando.sql();
+    sql.remove(leituraGerador);
+    return gerador.match(sql).hasMatch();
 }
 
 // The transaction a statement runs in: the flow's when one is active, the
