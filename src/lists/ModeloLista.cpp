@@ -212,15 +212,7 @@ void ModeloLista::abre(std::unique_ptr<FonteLista> fonte)
         endResetModel();
         throw;
     }
-    if (!resta) {
-        fimDaCarga();
-        return;
-    }
-    emit linhasCarregadas(rowCount());
-    QTimer::singleShot(0, this, [this, carga = m_carga] {
-        if (carga == m_carga)
-            leFatia();
-    });
+    segueCarga(resta);
 }
 
 void ModeloLista::leFatia()
@@ -240,6 +232,13 @@ void ModeloLista::leFatia()
         emit cargaFalhou(e.mensagem());
         return;
     }
+    segueCarga(resta);
+}
+
+// After a slice: ends the load, or shows the rows read and reads on from
+// the event loop.
+void ModeloLista::segueCarga(bool resta)
+{
     if (!resta) {
         fimDaCarga();
         return;

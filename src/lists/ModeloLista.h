@@ -211,6 +211,7 @@ private:
     bool leLinhas(int n);
     void mostraNovas(int antes);
     void leFatia();
+    void segueCarga(bool resta);
     void fimDaCarga();
     void esvazia();
     QString textoCelula(int guardada, int campo, FormatoColuna formato) const;
