@@ -5,6 +5,7 @@
 #include "catalogue/TelasCatalogo.h"
 #include "common/Mensagens.h"
 #include "platform/report/ModeloPaginas.h"
+#include "support/Captura.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,18 +37,6 @@ using Mensagens::Registro;
 using Mensagens::Tipo;
 
 const QColor kPrata(0xC0, 0xC0, 0xC0);
-
-// QUILLMAR_CAPTURAS=<folder> also saves a picture of the window there, as
-// shown on the screen (run under a display to see it as a user would).
-void captura(QWidget &janela, const QString &nome)
-{
-    const QString pasta = qEnvironmentVariable("QUILLMAR_CAPTURAS");
-    if (pasta.isEmpty())
-        return;
-    janela.show();
-    QTest::qWait(500);
-    janela.grab().save(pasta + "/" + nome + ".png");
-}
 
 QString textoPdf(const QString &arquivo)
 {

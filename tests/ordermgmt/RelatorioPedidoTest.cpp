@@ -5,6 +5,7 @@
 #include "common/Globais.h"
 #include "platform/report/MolduraRelatorio.h"
 #include "platform/report/Saidas.h"
+#include "support/Captura.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -21,18 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// QUILLMAR_CAPTURAS=<folder> also saves a picture of the window there, as
-// shown on the screen (run under a display to see it as a user would).
-void captura(QWidget &janela, const QString &nome)
-{
-    const QString pasta = qEnvironmentVariable("QUILLMAR_CAPTURAS");
-    if (pasta.isEmpty())
-        return;
-    janela.show();
-    QTest::qWait(500);
-    janela.grab().save(pasta + "/" + nome + ".png");
-}
 
 using namespace Relatorios;
 using Situacao = ResultadoRelatorio::Situacao;

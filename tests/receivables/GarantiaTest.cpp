@@ -7,6 +7,7 @@
 #include "platform/report/MolduraRelatorio.h"
 #include "shell/Formularios.h"
 #include "support/AmbienteTeste.h"
+#include "support/Captura.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -27,18 +28,6 @@ inline void PrintTo(const QString &texto, std::ostream *saida)
 }
 
 namespace {
-
-// QUILLMAR_CAPTURAS=<folder> also saves a picture of the window there, as
-// shown on the screen (run under a display to see it as a user would).
-void captura(QWidget &janela, const QString &nome)
-{
-    const QString pasta = qEnvironmentVariable("QUILLMAR_CAPTURAS");
-    if (pasta.isEmpty())
-        return;
-    janela.show();
-    QTest::qWait(500);
-    janela.grab().save(pasta + "/" + nome + ".png");
-}
 
 using namespace Relatorios;
 using Situacao = ResultadoGarantia::Situacao;
