@@ -214,9 +214,19 @@ Quantidade ConfereQuantidade(const QString &digitado, std::optional<qint64> emba
         return Quantidade{std::nullopt, QStringLiteral("1"), mensagem};
     };
     const auto valor = NumeroBR::le(digitado);
-    if (!valor || *valor >= 1e15 || *valor <= -1e15)
+    if (!valor)
         return recusa(kQtdeInvalida);
-    const qint64 q = Dinheiro::escala(*valor, 0); // shown without decimals, then read back
+    return ConfereQuantidade(*valor, embalagem);
+}
+
+Quantidade ConfereQuantidade(double valor, std::optional<qint64> embalagem)
+{
+    const auto recusa = [](const QString &mensagem) {
+        return Quantidade{std::nullopt, QStringLiteral("1"), mensagem};
+    };
+    if (!std::isfinite(valor) || valor >= 1e15 || valor <= -1e15)
+        return recusa(kQtdeInvalida);
+    const qint64 q = Dinheiro::escala(valor, 0); // shown without decimals, then read back
     if (q == 0)
         return recusa(kQtdeZero);
     if (q < 0 || q > kQtdeMaxima)

@@ -157,6 +157,8 @@ struct Quantidade {
 // Not a number, negative or above kQtdeMaxima (before or after rounding):
 // "Qtde. inválida"; zero: "Qtde. Inválida"; the field then shows "1".
 Quantidade ConfereQuantidade(const QString &digitado, std::optional<qint64> embalagem);
+// The same for a quantity handed in as a number (the product list's).
+Quantidade ConfereQuantidade(double valor, std::optional<qint64> embalagem);
 
 // A discount field's exit: two decimals with separators, or "0,00" and
 // "Desconto inválido" for a text that is not a number.

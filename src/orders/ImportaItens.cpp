@@ -2,12 +2,11 @@
 
 #include "common/Dinheiro.h"
 #include "common/NumeroBR.h"
+#include "orders/EntradaItem.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
-
-#include <cmath>
 
 namespace ImportaItens {
 
@@ -69,47 +68,6 @@ std::optional<QString> leArquivo(const QString &caminho, QString *erro)
     return texto;
 }
 
-std::optional<qint64> embalagem(const ItensPedido::ProdutoLido &produto)
-{
-    if (!produto.embalagem)
-        return std::nullopt;
-    const double e = *produto.embalagem;
-    if (e != std::floor(e) || std::fabs(e) >= 1e15)
-        return std::nullopt;
-    return qint64(e);
-}
-
-LinhaPedido monta(const ItensPedido::ProdutoLido &produto,
-                  const CalculoPedido::DescontosCarregados &carregados, qint64 qtde,
-                  const CalculoPedido::PrecoItem &preco, qint64 pedido, qint64 pedidoSrv)
-{
-    LinhaPedido item;
-    item.pedido = pedido;
-    item.pedidoSrv = pedidoSrv;
-    item.produto = produto.produto;
-    item.preco = Dinheiro::arredonda2(carregados.preco);
-    item.qtde = double(qtde);
-    item.unidade = produto.unidade;
-    item.descontoAvista = produto.precos.descontoAvista;
-    item.tabela = carregados.promocao ? QStringLiteral("3") : QStringLiteral("1");
-    item.promocao = carregados.promocao ? QStringLiteral("T") : QStringLiteral("F");
-    item.descontos = carregados.descontos;
-    item.maximos = carregados.maximos;
-    item.aplica(preco);
-    // What the grid shows before the row is read back.
-    item.codProduto = produto.codProduto;
-    item.descProduto = produto.descricao;
-    item.peso = produto.peso;
-    item.linha = produto.linha;
-    item.estcon = produto.estcon;
-    item.prPreco = produto.precos.preco;
-    item.prPromocao = produto.precos.promocao;
-    item.descontosProduto = produto.precos.descontos;
-    item.nomeImagem = produto.nomeImagem;
-    item.produtoExiste = true;
-    return item;
-}
-
 Resultado prepara(const QList<Linha> &linhas, const Contexto &contexto)
 {
     Resultado r;
@@ -126,33 +84,21 @@ Resultado prepara(const QList<Linha> &linhas, const Contexto &contexto)
             recusa(QStringLiteral("Produto já Adicionado"));
             continue;
         }
-        const auto quantidade = CalculoPedido::ConfereQuantidade(l.qtde, embalagem(*produto));
+        const auto quantidade = CalculoPedido::ConfereQuantidade(l.qtde, EntradaItem::embalagem(*produto));
         if (!quantidade.qtde) {
             recusa(quantidade.mensagem);
             continue;
         }
         const qint64 qtde = *quantidade.qtde;
-        const auto carregados = CalculoPedido::CarregaDescontos(produto->precos, contexto.descontoAvista,
-                                                                contexto.descontoMaximoAuto, contexto.regras);
-        CalculoPedido::Linha linha;
-        linha.preco = carregados.preco;
-        linha.qtde = double(qtde);
-        linha.descontos = carregados.descontos;
-        const auto preco = CalculoPedido::CalculaPrecoItem(linha, contexto.codigo);
-        if (preco.liquido <= 0 || produto->liberado == QLatin1String("N")) {
-            recusa(QStringLiteral("Produto não liberado para a venda."));
-            continue;
-        }
-        if (produto->status == QLatin1String("F")) {
-            recusa(
-                qint64(produto->estoque) <= 0
-                    ? QStringLiteral("Produto fora de linha e sem estoque. Produto não liberado para a venda")
-                    : kForaDeLinha);
-            continue;
-        }
-        if (!CalculoPedido::ConfereDescontoMaximo(carregados.descontos, carregados.maximos,
-                                                  contexto.descontoAvista)) {
-            recusa(CalculoPedido::kDescontoMaior);
+        const auto carregados = EntradaItem::carrega(*produto, contexto.descontoAvista,
+                                                     contexto.descontoMaximoAuto, contexto.regras);
+        const auto preco = EntradaItem::precifica(carregados, qtde, contexto.codigo);
+        // Brought in without questions: a discontinued product is refused
+        // where the typed line would ask.
+        if (const auto impede =
+                EntradaItem::impedimento(*produto, carregados, preco, contexto.descontoAvista);
+            impede != EntradaItem::Impedimento::Nenhum) {
+            recusa(EntradaItem::mensagem(impede));
             continue;
         }
         const double valorDigitado = NumeroBR::le(l.qtde).value_or(0);
@@ -162,7 +108,8 @@ Resultado prepara(const QList<Linha> &linhas, const Contexto &contexto)
         else if (double(digitada) != valorDigitado)
             r.ajustes.append({l, digitada, qtde, Ajuste::Motivo::Decimais});
         produtos.insert(produto->produto);
-        r.aceitos.append(monta(*produto, carregados, qtde, preco, contexto.pedido, contexto.pedidoSrv));
+        r.aceitos.append(
+            EntradaItem::monta(*produto, carregados, qtde, preco, contexto.pedido, contexto.pedidoSrv));
     }
     return r;
 }

@@ -61,15 +61,6 @@ struct Resultado {
     QList<Ajuste> ajustes; // quantities raised (or rounded) to a package or to a whole number
 };
 
-// The row an item of this product, quantity and price is stored with.
-LinhaPedido monta(const ItensPedido::ProdutoLido &produto,
-                  const CalculoPedido::DescontosCarregados &carregados, qint64 qtde,
-                  const CalculoPedido::PrecoItem &preco, qint64 pedido, qint64 pedidoSrv);
-
-// The package as the item entry shows and reads it: a whole number, or
-// nullopt (no rounding) when it is empty or fractional.
-std::optional<qint64> embalagem(const ItensPedido::ProdutoLido &produto);
-
 // Reads each product and prices each line; writes nothing. Inside a
 // transaction the look-up is prepared once for all lines.
 Resultado prepara(const QList<Linha> &linhas, const Contexto &contexto);
@@ -78,7 +69,5 @@ Resultado prepara(const QList<Linha> &linhas, const Contexto &contexto);
 QString textoRecusa(const Recusa &r);
 QString textoAjuste(const Ajuste &a);
 QString relatorio(const Resultado &r);
-
-inline const QString kForaDeLinha = QStringLiteral("Produto fora de linha.");
 
 } // namespace ImportaItens

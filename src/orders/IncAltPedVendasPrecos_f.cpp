@@ -8,29 +8,20 @@
 #include "orders/IncAltPedVendas_f.h"
 #include "orders/RegrasPedido.h"
 
+#include "ui_IncAltPedVendasPrecos_f.h"
+
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
 const QString kZero = QStringLiteral("0,00");
-
-QLineEdit *campo(const QString &nome)
-{
-    auto *e = new QLineEdit;
-    e->setObjectName(nome);
-    e->setAlignment(Qt::AlignRight);
-    return e;
-}
 
 RegrasDistribuidor regras()
 {
@@ -89,62 +80,33 @@ QPoint posicaoDialogoPrecos(QPoint sob, QSize janela, const QRect &livre)
 
 TIncAltPedVendasPrecos::TIncAltPedVendasPrecos(TIncAltPedVendas *pedido, int linha)
     : QWidget(pedido, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , m_ui(std::make_unique<Ui::IncAltPedVendasPrecos>())
     , m_pedido(pedido)
 {
     const auto &g = Globais::instancia();
     setObjectName(QString::fromLatin1(kTela));
-    setWindowTitle(QStringLiteral("Altera Produto"));
     setAttribute(Qt::WA_DeleteOnClose);
     QPalette paleta = palette();
     paleta.setColor(QPalette::Window, g.xCorFormulario);
     setPalette(paleta);
     setAutoFillBackground(true);
 
-    lbProduto = new QLabel;
-    lbProduto->setObjectName(QStringLiteral("lbProduto"));
-    aeQtde = campo(QStringLiteral("aeQtde"));
-    edEmbalagem = campo(QStringLiteral("edEmbalagem"));
-    edUnidade = campo(QStringLiteral("edUnidade"));
-    aePrecoLiq = campo(QStringLiteral("aePrecoLiq"));
-    aePreco = campo(QStringLiteral("aePreco"));
-    auto *pEmbalagem = new QFrame;
-    pEmbalagem->setEnabled(false);
-    auto *le = new QGridLayout(pEmbalagem);
-    le->addWidget(new QLabel(QStringLiteral("Embalagem:")), 0, 0);
-    le->addWidget(edEmbalagem, 0, 1);
-    le->addWidget(new QLabel(QStringLiteral("Unidade:")), 0, 2);
-    le->addWidget(edUnidade, 0, 3);
-    auto *pPreco = new QFrame;
-    pPreco->setEnabled(false);
-    auto *lp = new QGridLayout(pPreco);
-    lp->addWidget(new QLabel(QStringLiteral("Preço Líquido.:")), 0, 0);
-    lp->addWidget(aePrecoLiq, 0, 1);
-    lp->addWidget(aePreco, 0, 2);
+    m_ui->setupUi(this);
+    lbProduto = m_ui->lbProduto;
+    aeQtde = m_ui->aeQtde;
+    edEmbalagem = m_ui->edEmbalagem;
+    edUnidade = m_ui->edUnidade;
+    aePrecoLiq = m_ui->aePrecoLiq;
+    aePreco = m_ui->aePreco;
     aePreco->hide();
     // The discount fields are not offered in this client; they still carry the line.
-    auto *pDescontos = new QFrame;
-    pDescontos->setObjectName(QStringLiteral("pDescontos"));
-    auto *ld = new QGridLayout(pDescontos);
     for (size_t i = 0; i < 7; ++i) {
-        aeDes[i] = campo(QStringLiteral("aeDes0%1").arg(i + 1));
-        aeDesOS[i] = campo(QStringLiteral("aeDes0%1OS").arg(i + 1));
-        ld->addWidget(aeDes[i], 0, int(i));
-        ld->addWidget(aeDesOS[i], 1, int(i));
+        aeDes[i] = findChild<QLineEdit *>(QStringLiteral("aeDes0%1").arg(i + 1));
+        aeDesOS[i] = findChild<QLineEdit *>(QStringLiteral("aeDes0%1OS").arg(i + 1));
     }
     aeDes[0]->setReadOnly(true);
     aeDesOS[0]->setReadOnly(true);
-    pDescontos->hide();
-
-    auto *raiz = new QVBoxLayout(this);
-    auto *topo = new QGridLayout;
-    topo->addWidget(new QLabel(QStringLiteral("Produto:")), 0, 0);
-    topo->addWidget(lbProduto, 0, 1, 1, 3);
-    topo->addWidget(new QLabel(QStringLiteral("Qtde.:")), 1, 0);
-    topo->addWidget(aeQtde, 1, 1);
-    raiz->addLayout(topo);
-    raiz->addWidget(pEmbalagem);
-    raiz->addWidget(pPreco);
-    raiz->addWidget(pDescontos);
+    m_ui->pDescontos->hide();
 
     for (QLineEdit *e : findChildren<QLineEdit *>())
         e->installEventFilter(this);
@@ -166,8 +128,9 @@ TIncAltPedVendasPrecos::TIncAltPedVendasPrecos(TIncAltPedVendas *pedido, int lin
     }
 
     carrega(linha);
-    resize(461, 165);
 }
+
+TIncAltPedVendasPrecos::~TIncAltPedVendasPrecos() = default;
 
 void TIncAltPedVendasPrecos::posiciona()
 {
@@ -245,8 +208,7 @@ void TIncAltPedVendasPrecos::CalculaPrecoItem()
 
 void TIncAltPedVendasPrecos::aeQtdeExit()
 {
-    const auto r =
-        CalculoPedido::ConfereQuantidade(aeQtde->text(), CalculoPedido::Embalagem(edEmbalagem->text()));
+    const auto r = CalculoPedido::ConfereQuantidade(aeQtde->text(), qint64(m_item.embalagem));
     if (!r.mensagem.isEmpty()) {
         aeQtde->setText(r.texto);
         Mensagens::informacao(r.mensagem);

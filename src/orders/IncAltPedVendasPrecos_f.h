@@ -8,10 +8,14 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
 class TIncAltPedVendas;
+namespace Ui {
+class IncAltPedVendasPrecos;
+}
 
 // The additional discount (position 6) a distributor lets the customer give
 // in the item dialog: at most 4 %, never on a promotion item, and each product
@@ -45,6 +49,7 @@ public:
 
     // Opens on the given row of the order's grid.
     TIncAltPedVendasPrecos(TIncAltPedVendas *pedido, int linha);
+    ~TIncAltPedVendasPrecos() override;
 
     int linha() const { return m_linha; }
     const LinhaPedido &item() const { return m_item; }
@@ -74,6 +79,7 @@ private:
     void restauraDescontos();
     void campoDescontoExit(QLineEdit *campo);
 
+    std::unique_ptr<Ui::IncAltPedVendasPrecos> m_ui; // the layout, from IncAltPedVendasPrecos_f.ui
     QPointer<TIncAltPedVendas> m_pedido;
     int m_linha = -1;
     LinhaPedido m_item;

@@ -9,7 +9,7 @@
 #include "common/NumeroBR.h"
 #include "common/RegrasDistribuidor.h"
 #include "orders/CamposPedido.h"
-#include "orders/ImportaItens.h"
+#include "orders/EntradaItem.h"
 #include "shell/Formularios.h"
 
 #include "ui_PainelEntradaItem.h"
@@ -55,6 +55,10 @@ PainelEntradaItem::PainelEntradaItem(QWidget *pai)
 
     ligaSaidaAlterado(this, m_ui->edProInicial, &PainelEntradaItem::edProInicialExit);
     ligaSaidaAlterado(this, m_ui->aeQtde, &PainelEntradaItem::aeQtdeExit);
+    // The quantity in the field, typed and not yet left included, is the one
+    // "Adicionar" takes.
+    connect(m_ui->aeQtde, &QLineEdit::textChanged, this,
+            [this](const QString &texto) { m_qtde = NumeroBR::leInteiro(texto); });
     connect(m_ui->cbSimilar, &QComboBox::textActivated, this, [this](const QString &codigo) {
         if (!codigo.trimmed().isEmpty())
             procuraProduto(codigo, false);
@@ -86,10 +90,7 @@ void PainelEntradaItem::limpaProduto()
     m_produtoLido = {};
     m_carregados = {};
     m_embalagem.reset();
-    xDes = {};
-    xDesMax = {};
     xPrecoItem = {};
-    Promocao = false;
     m_ui->cbProInicial->clear();
     m_ui->cbSimilar->clear();
     m_ui->edEmbalagem->clear();
@@ -103,7 +104,12 @@ void PainelEntradaItem::reinicia()
     m_ui->edProInicial->clear();
     limpaProduto();
     m_ui->lbDisponivel->clear(); // the last order's product is gone with it
-    m_ui->aeQtde->setText(QStringLiteral("1"));
+    mostraQuantidade(1);
+}
+
+void PainelEntradaItem::mostraQuantidade(qint64 qtde)
+{
+    m_ui->aeQtde->setText(Dinheiro::textoInteiro(qtde, false));
 }
 
 void PainelEntradaItem::edProInicialExit()
@@ -115,12 +121,9 @@ void PainelEntradaItem::procuraProduto(const QString &digitado, bool doCatalogo)
 {
     if (m_ui->edProInicial->text() != digitado)
         m_ui->edProInicial->setText(digitado);
-    const Condicoes c = condicoes();
-    if (c.codigoFaturamento.trimmed().isEmpty()) {
-        Mensagens::informacao(QStringLiteral("Digitar o CEP antes de adicionar o Produto"));
-        emit pedeCodigoFaturamento();
+    if (!codigoFaturamentoDigitado(QStringLiteral("Digitar o CEP antes de adicionar o Produto")))
         return;
-    }
+    const Condicoes c = condicoes();
     const QString codigo = digitado.trimmed();
     if (codigo.isEmpty()) {
         limpaProduto();
@@ -147,19 +150,13 @@ void PainelEntradaItem::procuraProduto(const QString &digitado, bool doCatalogo)
     }
     m_produtoLido = *lido;
     Produto = lido->produto;
-    xNomeImagem = lido->nomeImagem;
-    xEstoque = qint64(lido->estoque);
-    xLiberado = lido->liberado;
-    xStatus = lido->status;
-    xPeso = lido->peso;
-    xDescontoAVista = lido->precos.descontoAvista;
     m_ui->cbProInicial->clear();
     m_ui->cbProInicial->addItem(lido->descricao);
     m_ui->cbProInicial->setCurrentIndex(0);
-    const QString embalagem = textoEmbalagem(lido->embalagem);
-    m_embalagem = CalculoPedido::Embalagem(embalagem);
-    m_ui->edEmbalagem->setText(embalagem);
-    m_ui->aeQtde->setText(embalagem.isEmpty() ? QStringLiteral("1") : embalagem);
+    m_embalagem = EntradaItem::embalagem(*lido);
+    m_ui->edEmbalagem->setText(textoEmbalagem(lido->embalagem));
+    // The line starts at one package, or at 1 where quantities are not packed.
+    mostraQuantidade(m_embalagem.value_or(1));
     m_ui->edUnidade->setText(lido->unidade);
     CarregaImagem();
 
@@ -174,21 +171,19 @@ void PainelEntradaItem::procuraProduto(const QString &digitado, bool doCatalogo)
     }
 
     const auto &g = Globais::instancia();
-    m_carregados = CalculoPedido::CarregaDescontos(lido->precos, c.descontoAVista, c.descontoMaximoAuto,
-                                                   RegrasDistribuidor::de(g.xEmpresaNome, g.xSiglaEmpresa));
-    Promocao = m_carregados.promocao;
-    xDes = m_carregados.descontos;
-    xDesMax = m_carregados.maximos;
+    m_carregados = EntradaItem::carrega(*lido, c.descontoAVista, c.descontoMaximoAuto,
+                                        RegrasDistribuidor::de(g.xEmpresaNome, g.xSiglaEmpresa));
+    const bool promocao = m_carregados.promocao;
     aePreco->setText(Dinheiro::texto(Dinheiro::centavos(m_carregados.preco)));
-    defineEstilo(m_ui->lbPromocao, Promocao ? QStringLiteral("color: navy") : QStringLiteral("color: black"));
-    defineEstilo(m_ui->lbNormal, Promocao ? QStringLiteral("color: black") : QStringLiteral("color: navy"));
+    defineEstilo(m_ui->lbPromocao, promocao ? QStringLiteral("color: navy") : QStringLiteral("color: black"));
+    defineEstilo(m_ui->lbNormal, promocao ? QStringLiteral("color: black") : QStringLiteral("color: navy"));
     CalculaPrecoItem();
 
     m_ui->cbSimilar->clear();
     m_ui->cbSimilar->addItems(similares);
     if (!similares.isEmpty())
         m_ui->cbSimilar->setCurrentIndex(0);
-    if (!similares.isEmpty() && xEstoque < 1 && !doCatalogo)
+    if (!similares.isEmpty() && qint64(lido->estoque) < 1 && !doCatalogo)
         emit mostraSimilares(codigo);
     HabilitaIncluir();
 }
@@ -201,12 +196,8 @@ void PainelEntradaItem::CalculaPrecoItem()
         m_ui->aePrecoLiq->setText(QStringLiteral("0,00"));
         return;
     }
-    CalculoPedido::Linha linha;
-    linha.preco = m_carregados.preco;
     // A quantity that is not (yet) a number prices as 0: net 0,00.
-    linha.qtde = double(std::max<qint64>(0, quantidade().value_or(0)));
-    linha.descontos = xDes;
-    xPrecoItem = CalculoPedido::CalculaPrecoItem(linha, *codigo);
+    xPrecoItem = EntradaItem::precifica(m_carregados, m_qtde.value_or(0), *codigo);
     m_ui->aePrecoLiq->setText(xPrecoItem.liquidoTexto());
 }
 
@@ -217,19 +208,32 @@ void PainelEntradaItem::aeQtdeExit()
 
 void PainelEntradaItem::defineQuantidade(double quantidade)
 {
-    confereQuantidade(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(quantidade, 'f', 0));
+    if (!codigoFaturamentoDigitado(QStringLiteral("Digitar o CEP antes de adicionar a Qtde.")))
+        return;
+    mostraConferida(CalculoPedido::ConfereQuantidade(quantidade, m_embalagem));
 }
 
 void PainelEntradaItem::confereQuantidade(const QString &digitada)
 {
     if (m_ui->aeQtde->text() != digitada)
         m_ui->aeQtde->setText(digitada);
-    if (condicoes().codigoFaturamento.trimmed().isEmpty()) {
-        Mensagens::informacao(QStringLiteral("Digitar o CEP antes de adicionar a Qtde."));
-        emit pedeCodigoFaturamento();
+    if (!codigoFaturamentoDigitado(QStringLiteral("Digitar o CEP antes de adicionar a Qtde.")))
         return;
-    }
-    const auto r = CalculoPedido::ConfereQuantidade(digitada, m_embalagem);
+    mostraConferida(CalculoPedido::ConfereQuantidade(digitada, m_embalagem));
+}
+
+bool PainelEntradaItem::codigoFaturamentoDigitado(const QString &mensagem)
+{
+    if (!condicoes().codigoFaturamento.trimmed().isEmpty())
+        return true;
+    Mensagens::informacao(mensagem);
+    emit pedeCodigoFaturamento();
+    return false;
+}
+
+void PainelEntradaItem::mostraConferida(const CalculoPedido::Quantidade &r)
+{
+    // A refused quantity leaves the field at 1, as the check says.
     m_ui->aeQtde->setText(r.texto);
     if (!r.mensagem.isEmpty()) {
         Mensagens::informacao(r.mensagem);
@@ -241,7 +245,7 @@ void PainelEntradaItem::confereQuantidade(const QString &digitada)
 
 std::optional<qint64> PainelEntradaItem::quantidade() const
 {
-    return NumeroBR::leInteiro(m_ui->aeQtde->text());
+    return m_qtde;
 }
 
 void PainelEntradaItem::HabilitaIncluir()
@@ -266,26 +270,27 @@ std::optional<LinhaPedido> PainelEntradaItem::itemConferido(qint64 pedido, qint6
         return std::nullopt;
     }
     CalculaPrecoItem();
-    if (xPrecoItem.liquido <= 0 || xLiberado == QLatin1String("N")) {
-        Mensagens::informacao(QStringLiteral("Produto não liberado para a venda."));
+    auto impede = EntradaItem::impedimento(m_produtoLido, m_carregados, xPrecoItem, descontoAVista);
+    if (impede == EntradaItem::Impedimento::ForaDeLinha) {
+        // Typed, a discontinued product with stock is asked about, then checked on.
+        if (!Mensagens::confirmacao(EntradaItem::kConfirmaForaDeLinha))
+            return std::nullopt;
+        impede = EntradaItem::impedimento(m_produtoLido, m_carregados, xPrecoItem, descontoAVista, true);
+    }
+    switch (impede) {
+    case EntradaItem::Impedimento::Nenhum:
+    case EntradaItem::Impedimento::ForaDeLinha:
+        break;
+    case EntradaItem::Impedimento::ForaDeLinhaSemEstoque:
+        Mensagens::informacao(EntradaItem::mensagem(impede));
+        return std::nullopt;
+    case EntradaItem::Impedimento::NaoLiberado:
+    case EntradaItem::Impedimento::DescontoMaior:
+        Mensagens::informacao(EntradaItem::mensagem(impede));
         m_ui->edProInicial->setFocus();
         return std::nullopt;
     }
-    if (xStatus == QLatin1String("F")) {
-        if (xEstoque <= 0) {
-            Mensagens::informacao(
-                QStringLiteral("Produto fora de linha e sem estoque. Produto não liberado para a venda"));
-            return std::nullopt;
-        }
-        if (!Mensagens::confirmacao(QStringLiteral("Produto fora de linha. Confirma inclusão")))
-            return std::nullopt;
-    }
-    if (!CalculoPedido::ConfereDescontoMaximo(xDes, xDesMax, descontoAVista)) {
-        Mensagens::informacao(CalculoPedido::kDescontoMaior);
-        m_ui->edProInicial->setFocus();
-        return std::nullopt;
-    }
-    return ImportaItens::monta(m_produtoLido, m_carregados, *qtde, xPrecoItem, pedido, pedidoSrv);
+    return EntradaItem::monta(m_produtoLido, m_carregados, *qtde, xPrecoItem, pedido, pedidoSrv);
 }
 
 void PainelEntradaItem::devolveFoco(bool doCatalogo)
@@ -311,7 +316,7 @@ void PainelEntradaItem::focaProximo()
 
 void PainelEntradaItem::CarregaImagem()
 {
-    mostraImagem(xNomeImagem);
+    mostraImagem(m_produtoLido.nomeImagem);
 }
 
 // Only a bare file name from the server, only from the photo folder.

@@ -44,7 +44,8 @@ public:
     // a message.
     void defineQuantidade(double quantidade);
     void confereQuantidade(const QString &digitada);
-    // The quantity field as a whole number; nullopt when it is not one.
+    // The quantity of the line: as checked, or as typed and not yet left;
+    // nullopt when it is not a whole number.
     std::optional<qint64> quantidade() const;
 
     // The line ready to store, after the checks that stop it (each says why
@@ -62,17 +63,8 @@ public:
     void mostraImagem(const QString &nome);
     QString codigoDigitado() const;
 
-    // The product of the line being entered and what its look-up brought.
+    // The product of the line being entered (0: none) and its price now.
     int Produto = 0;
-    qint64 xEstoque = 0;
-    QString xLiberado;
-    QString xStatus;
-    QString xNomeImagem;
-    QString xDescontoAVista;
-    double xPeso = 0;
-    bool Promocao = false;
-    CalculoPedido::Descontos xDes;
-    CalculoPedido::Sete xDesMax{};
     CalculoPedido::PrecoItem xPrecoItem;
 
 signals:
@@ -95,6 +87,10 @@ public slots:
 
 private:
     Condicoes condicoes() const;
+    // False, after saying so with the message, when the order has no billing code yet.
+    bool codigoFaturamentoDigitado(const QString &mensagem);
+    void mostraQuantidade(qint64 qtde);
+    void mostraConferida(const CalculoPedido::Quantidade &conferida);
 
     std::unique_ptr<Ui::PainelEntradaItem> m_ui; // the layout, from PainelEntradaItem.ui
     QLineEdit *aePreco = nullptr;
@@ -102,5 +98,6 @@ private:
     ItensPedido::ProdutoLido m_produtoLido;
     CalculoPedido::DescontosCarregados m_carregados;
     std::optional<qint64> m_embalagem;
+    std::optional<qint64> m_qtde = 1;
     QString m_imagemMostrada;
 };

@@ -5,6 +5,7 @@
 
 #include "common/Globais.h"
 #include "common/Mensagens.h"
+#include "support/Captura.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -154,6 +155,7 @@ TEST_F(DialogoPrecos, EnterAbreEscGrava)
     EXPECT_EQ(campo(d, "aeQtde")->text(), "2");
     EXPECT_EQ(campo(d, "aePrecoLiq")->text(), "90,00");
     EXPECT_EQ(campo(d, "aeDes01")->text(), "10,00");
+    captura(*d, "dialogo-precos");
     // Under the item count where it fits, else moved inside the screen.
     const QPoint sob = form->pontoDialogoPrecos();
     const QRect livre = form->screen()->availableGeometry();

@@ -1,5 +1,6 @@
 #include "orders/ImportaItens.h"
 #include "orders/IncAltPedVendas_f.h"
+#include "orders/ItensPedido.h"
 #include "orders/ListaPedidosTeste.h"
 #include "orders/PedidoArquivo.h"
 #include "orders/PedidoFixture.h"
@@ -168,6 +169,83 @@ TEST_F(ColaItens, CodigoLongoEQuantidadeComDecimais)
         f.valor("SELECT QTDE FROM PEDIDOS_ITENS WHERE PEDIDO = :P AND PRODUTO = 7", {{"P", form->CodigoID}})
             .toDouble(),
         1001);
+}
+
+// A product typed (or handed in by the product list) and the same product
+// pasted are one path: the same stored line, and a refused product refused
+// in the same words. Only the discontinued product with stock differs by
+// design: typed, it asks; brought in, it is refused.
+TEST_F(ColaItens, DigitadoEColadoSaoUmCaminho)
+{
+    struct Caso {
+        QString codigo;
+        double qtde;
+        QString recusa; // empty: stored
+    };
+    const QList<Caso> casos = {
+        {"A", 20, {}},
+        {"B", 2, {}},
+        {"C", 1000, {}},
+        {"PROMO", 3, {}},
+        {"SEMESTOQUE", 1, "Produto fora de linha e sem estoque. Produto não liberado para a venda"},
+        {"DESC", 1, "Desconto maior que o permitido"},
+        {"ZERO", 1, "Produto não liberado para a venda."},
+    };
+    ProdutoTeste promo;
+    promo.produto = 50;
+    promo.codigo = "PROMO";
+    promo.preco = 30;
+    promo.promocao = 25;
+    promo.descontos = {5, 2};
+    promo.maximos = {10, 10};
+    f.produto(promo);
+
+    const auto linhaGravada = [this](qint64 pedido, const QString &codigo) -> std::optional<LinhaPedido> {
+        for (const LinhaPedido &l : ItensPedido::le(pedido))
+            if (l.codProduto == codigo)
+                return l;
+        return std::nullopt;
+    };
+    QPointer<TIncAltPedVendas> colado = new TIncAltPedVendas;
+    colado->setAttribute(Qt::WA_DeleteOnClose);
+    colado->defineIntervaloGravacaoAutomatica(600000);
+    colado->show();
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.codigo.toStdString());
+        gravador.limpa();
+        form->adicionaProduto(c.codigo, c.qtde);
+        const auto digitado = linhaGravada(form->CodigoID, c.codigo);
+        const auto r = colado->importaTexto(c.codigo + ";" + QString::number(c.qtde), false);
+        ASSERT_TRUE(r.has_value());
+        const auto pasted = linhaGravada(colado->CodigoID, c.codigo);
+        if (!c.recusa.isEmpty()) {
+            EXPECT_FALSE(digitado.has_value());
+            EXPECT_FALSE(pasted.has_value());
+            EXPECT_EQ(gravador.registros(), (QList<Registro>{{Tipo::Informacao, c.recusa}}));
+            ASSERT_EQ(r->recusas.size(), 1);
+            EXPECT_EQ(r->recusas.first().motivo, c.recusa);
+            continue;
+        }
+        ASSERT_TRUE(digitado.has_value());
+        ASSERT_TRUE(pasted.has_value());
+        EXPECT_EQ(pasted->preco, digitado->preco);
+        EXPECT_EQ(pasted->precoLiquido, digitado->precoLiquido);
+        EXPECT_EQ(pasted->qtde, digitado->qtde);
+        EXPECT_EQ(pasted->unidade, digitado->unidade);
+        EXPECT_EQ(pasted->tabela, digitado->tabela);
+        EXPECT_EQ(pasted->promocao, digitado->promocao);
+        EXPECT_EQ(pasted->descontoAvista, digitado->descontoAvista);
+        EXPECT_EQ(pasted->descontos.nf, digitado->descontos.nf);
+        EXPECT_EQ(pasted->descontos.os, digitado->descontos.os);
+        EXPECT_EQ(pasted->maximos, digitado->maximos);
+        EXPECT_EQ(pasted->precoNF, digitado->precoNF);
+        EXPECT_EQ(pasted->qtdeNF, digitado->qtdeNF);
+        EXPECT_EQ(pasted->precoOS, digitado->precoOS);
+        EXPECT_EQ(pasted->qtdeOS, digitado->qtdeOS);
+    }
+    // The package rounds both the same way: 20 of a 12-package is 24.
+    EXPECT_EQ(linhaGravada(colado->CodigoID, "A")->qtde, 24);
+    delete colado.data();
 }
 
 TEST_F(ColaItens, UmaFalhaNaoGravaNenhumaLinha)
