@@ -42,6 +42,12 @@ function(quillmar_usa_pch_em_tudo)
   endif()
   if(TARGET GTest::gtest)
     quillmar_pch_base(quillmar_pch_testes ${QUILLMAR_PCH_DIR}/testes.h GTest::gtest)
+    # Test code (the cases and their fixtures) is compiled without
+    # optimisation: it runs once per case, and GoogleTest's macros cost the
+    # optimiser more than anything else in the build. The code under test
+    # keeps the build's own flags. Its header is built the same way, or GCC
+    # would refuse it.
+    target_compile_options(quillmar_pch_testes PRIVATE -O0)
   endif()
   quillmar_alvos_em(${PROJECT_SOURCE_DIR} alvos)
   foreach(alvo IN LISTS alvos)
@@ -56,6 +62,7 @@ function(quillmar_usa_pch_em_tudo)
     target_link_libraries(${alvo} PRIVATE Qt6::Core)
     if(TARGET quillmar_pch_testes AND ligacoes MATCHES "GTest::gtest|quillmar_test_support")
       target_precompile_headers(${alvo} REUSE_FROM quillmar_pch_testes)
+      target_compile_options(${alvo} PRIVATE -O0)
     else()
       target_precompile_headers(${alvo} REUSE_FROM quillmar_pch)
     endif()

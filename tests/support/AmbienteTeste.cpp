@@ -7,11 +7,13 @@
 #include "datastore/CriaBanco.h"
 #include "datastore/EsquemaLocal.h"
 #include "datastore/ScriptSql.h"
+#include "support/ModeloLocal.h"
 #include "support/Peers.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -33,18 +35,19 @@ QString Pasta::caminho(const QString &nome) const
 
 void copiaArquivoLocal(const QString &destino)
 {
+    // The build makes the template once (quillmar-modelo-local); a test run
+    // outside the build makes its own, once per process.
     static QTemporaryDir modeloDir;
     static QString modelo;
     if (modelo.isEmpty()) {
-        const QString caminho = QDir(modeloDir.path()).filePath(QStringLiteral("modelo.fdb"));
-        EsquemaLocal::criaArquivoEntregue(caminho, kUsuarioLocal, kSenhaLocal);
-        // As the program's start leaves it: the start-up changes applied.
-        const QString conexao = QStringLiteral("modeloArquivoLocal");
-        Banco::configuraConexao(conexao, caminho, kUsuarioLocal, kSenhaLocal);
-        Banco::abre(conexao);
-        EsquemaLocal::atualiza(conexao);
-        Banco::removeConexao(conexao);
-        modelo = caminho;
+        const QString daConstrucao = QStringLiteral(QUILLMAR_MODELO_LOCAL);
+        if (QFileInfo(daConstrucao).isFile()) {
+            modelo = daConstrucao;
+        } else {
+            const QString caminho = QDir(modeloDir.path()).filePath(QStringLiteral("modelo.fdb"));
+            criaModeloLocal(caminho, kUsuarioLocal, kSenhaLocal);
+            modelo = caminho;
+        }
     }
     QFile::remove(destino);
     if (!QFile::copy(modelo, destino))
