@@ -190,7 +190,9 @@ void ModeloLista::carrega(const QString &conexao, const ConsultaLista &consulta)
 
 void ModeloLista::abre(const QString &conexao, const ConsultaLista &consulta)
 {
-    ++m_carga; // a slice of the previous load is void from here
+    // A new search stops the one running, also when its own statement fails
+    // to run: the old load must not be left waiting for slices that never come.
+    cancelaCarga();
     // Inside a flow the cursor belongs to the flow's transaction, which may
     // end before a later slice: every row is read now.
     if (Banco::transacaoAtiva(conexao)) {
@@ -273,6 +275,7 @@ void ModeloLista::cancelaCarga()
     m_ordemPendente.reset();
     for (ColunaTipada &c : m_dados)
         c.fechaCarga();
+    emit cargaInterrompida(rowCount());
 }
 
 void ModeloLista::limpa()
@@ -392,6 +395,7 @@ void ModeloLista::ordena(int coluna, bool descendente)
         return;
     if (carregando()) {
         m_ordemPendente = std::pair{coluna, descendente};
+        emit ordemAdiada(coluna);
         return;
     }
     aplicaOrdem(coluna, descendente);

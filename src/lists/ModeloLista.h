@@ -140,7 +140,7 @@ public:
     void abre(std::unique_ptr<FonteLista> fonte);
     // Reads every row still to come now (a report that needs them all).
     void terminaCarga();
-    // Stops the load where it is; the rows read stay.
+    // Stops the load where it is; the rows read stay (cargaInterrompida()).
     void cancelaCarga();
     bool carregando() const { return m_fonte != nullptr; }
     void limpa();
@@ -168,6 +168,8 @@ public:
     // a load runs the sort waits for its end (ordemPendente() says so).
     void ordena(int coluna, bool descendente);
     bool ordemPendente() const { return m_ordemPendente.has_value(); }
+    // The column of the sort waiting for the end of the load; -1 when none.
+    int colunaOrdemPendente() const { return m_ordemPendente ? m_ordemPendente->first : -1; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -184,8 +186,13 @@ signals:
     void linhasCarregadas(int linhas);
     // The load read its last row.
     void cargaTerminada(int linhas);
-    // A slice failed: the load stopped with the rows it had.
+    // The load stopped before its last row (cancelled, or a slice failed);
+    // the rows read so far stay.
+    void cargaInterrompida(int linhas);
+    // A slice failed: the load stopped with the rows it had (after cargaInterrompida()).
     void cargaFalhou(const QString &mensagem);
+    // A title click came while loading: the sort by the column waits for the end.
+    void ordemAdiada(int coluna);
 
 protected:
     // Names of the fields computed at load, after the statement's own.

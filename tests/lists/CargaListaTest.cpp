@@ -17,16 +17,7 @@ protected:
     static void SetUpTestSuite()
     {
         tabela = new TabelaTeste;
-        tabela->executa(
-            "CREATE TABLE GRANDE_LISTA (ID INTEGER NOT NULL, NOME VARCHAR(40), VALOR DOUBLE PRECISION)");
-        tabela->executa(
-            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN"
-                           "  WHILE (I <= %1) DO BEGIN"
-                           "    INSERT INTO GRANDE_LISTA VALUES (:I, 'ITEM ' || LPAD(:I, 5, '0'), :I * 1.5);"
-                           "    I = I + 1;"
-                           "  END "
-                           "END")
-                .arg(kLinhas));
+        tabela->criaGrandeLista(kLinhas);
     }
     static void TearDownTestSuite()
     {
