@@ -7,8 +7,8 @@
 // search to its first rows painted and to the end of the fill, the memory
 // the open list takes (resident size before the window and after its
 // search, and the bytes the rows hold), the type-ahead's worst case and a
-// title-click sort. The picker runs first, each screen after the memory
-// freed before it went back to the system.
+// title-click sort. The picker runs first; each memory figure is taken after
+// the memory freed before it went back to the system.
 #include "base/Erro.h"
 #include "common/Banco.h"
 #include "common/FirebirdAmbiente.h"
@@ -217,11 +217,16 @@ void preenche(int pedidos, int transportadoras)
     t.confirma();
 }
 
-// Milliseconds to run the statement and read every column of every row on
-// the data layer (median of three), and the row count.
-std::pair<double, int> leitura(const ConsultaLista &c)
+struct Leitura {
+    double total = 0;     // ms to run the statement and read every column of every row
+    double primeiras = 0; // ms to the first screenful read the same way
+    int linhas = 0;
+};
+
+// The bare read on the data layer, median of three.
+Leitura leitura(const ConsultaLista &c)
 {
-    std::vector<double> tempos;
+    std::vector<double> tempos, primeiras;
     int linhas = 0;
     for (int r = 0; r < 3; ++r) {
         QElapsedTimer t;
@@ -236,12 +241,13 @@ std::pair<double, int> leitura(const ConsultaLista &c)
         for (; !q.eof(); q.proximo()) {
             for (int k = 0; k < colunas; ++k)
                 (void)q.valor(k);
-            ++linhas;
+            if (++linhas == ModeloLista::kPrimeirasLinhas)
+                primeiras.push_back(t.nsecsElapsed() / 1e6);
         }
         q.fecha();
         tempos.push_back(t.nsecsElapsed() / 1e6);
     }
-    return {mediana(tempos), linhas};
+    return {mediana(tempos), primeiras.empty() ? 0.0 : mediana(primeiras), linhas};
 }
 
 struct Busca {
@@ -271,10 +277,12 @@ struct Figuras {
     long rssAntes = 0, rssDepois = 0;
     size_t bytes = 0;
 
-    void imprime(const char *tela, double pura, int linhas) const
+    void imprime(const char *tela, const Leitura &l) const
     {
-        std::printf("\n%s (%d linhas)\n", tela, linhas);
-        std::printf("  consulta pura (todas as linhas e colunas): %.0f ms\n", pura);
+        const double pura = l.total;
+        std::printf("\n%s (%d linhas)\n", tela, l.linhas);
+        std::printf("  consulta pura (todas as linhas e colunas): %.0f ms; até a %dª linha: %.1f ms\n", pura,
+                    ModeloLista::kPrimeirasLinhas, l.primeiras);
         std::printf("  primeiras linhas na tela:  %.1f ms (%.3fx a consulta pura)\n", mediana(primeiras),
                     mediana(primeiras) / pura);
         std::printf("  grade inteira preenchida:  %.0f ms (%.2fx a consulta pura)\n", mediana(totais),
@@ -318,6 +326,17 @@ int main(int argc, char *argv[])
         preenche(nPedidos, nTransportadoras);
         std::printf("%d pedidos e %d transportadoras gravados em %.1f s\n", nPedidos, nTransportadoras,
                     relogio.elapsed() / 1000.0);
+        // BENCH_LISTAS_INDICES=1: with indexes in each list's order, which
+        // spare the engine sorting the whole result before its first row.
+        if (qEnvironmentVariableIntValue("BENCH_LISTAS_INDICES") == 1) {
+            Banco::Transacao t(Banco::kConexaoLocal);
+            t.inicia();
+            for (const char *ddl : {"CREATE DESCENDING INDEX BENCH_PEDIDOS_COD ON PEDIDOS (COD_PEDIDO)",
+                                    "CREATE INDEX BENCH_TRANSPORTADORAS_RAZAO ON TRANSPORTADORAS (RAZAO)"})
+                Banco::Comando(Banco::kConexaoLocal, QString::fromLatin1(ddl)).executa();
+            t.confirma();
+            std::printf("com índices em PEDIDOS (COD_PEDIDO DESC) e TRANSPORTADORAS (RAZAO)\n");
+        }
         // Reopened: nothing of the fill stays in the program's caches.
         Banco::removeConexao(Banco::kConexaoLocal);
         g.criaConexoes();
@@ -326,18 +345,20 @@ int main(int argc, char *argv[])
 
         // ---- the carrier picker
         const ConsultaLista consultaSeletor = TFilTransportadoras().montaConsulta();
-        const auto [puraSeletor, linhasSeletor] = leitura(consultaSeletor);
+        const Leitura puraSeletor = leitura(consultaSeletor);
+        const int linhasSeletor = puraSeletor.linhas;
         ConsultaLista porCodigo = consultaSeletor;
         porCodigo.linhas.last() = QStringLiteral("ORDER BY COD_TRANSPORTADORA");
-        const double puraPorCodigo = leitura(porCodigo).first;
+        const double puraPorCodigo = leitura(porCodigo).total;
         Figuras seletor;
         std::vector<double> ordemPrimeiras;
-        seletor.rssAntes = rssLimpoKb();
         for (int r = 0; r < 3; ++r) {
             TFilTransportadoras::ordem = {};
             QPointer<TFilTransportadoras> s = new TFilTransportadoras;
             s->show();
             QApplication::processEvents();
+            if (r == 0)
+                seletor.rssAntes = rssLimpoKb(); // the window up, before its search
             const Busca b = mede([&] { s->AbreqrGrid1(); }, s->DBGrid1, s->modelo());
             if (b.linhas != linhasSeletor)
                 std::fprintf(stderr, "seletor: %d linhas\n", b.linhas);
@@ -359,19 +380,21 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "o seletor fechou-se durante a medida\n");
             delete s.data();
         }
-        seletor.imprime("seletor de transportadoras", puraSeletor, linhasSeletor);
+        seletor.imprime("seletor de transportadoras", puraSeletor);
         std::printf("  clique no título Código (nova busca na ordem da coluna): 1as linhas %.1f ms, inteira "
                     "%.0f ms (%.2fx a consulta pura na mesma ordem, %.0f ms)\n",
                     mediana(ordemPrimeiras), mediana(seletor.ordena), mediana(seletor.ordena) / puraPorCodigo,
                     puraPorCodigo);
 
         // ---- the order list
-        const auto [puraPedidos, linhasPedidos] = leitura(consultaPedidos(FiltroPedidos{}));
+        const Leitura puraPedidos = leitura(consultaPedidos(FiltroPedidos{}));
+        const int linhasPedidos = puraPedidos.linhas;
         Figuras pedidos;
-        pedidos.rssAntes = rssLimpoKb();
         for (int r = 0; r < 3; ++r) {
             auto *dono = new QWidget;
             QPointer<TConPedVendas> lista = new TConPedVendas(dono);
+            if (r == 0)
+                pedidos.rssAntes = rssLimpoKb(); // the window made; showing it runs the search
             // Shown, it runs its opening search; the measures are of Localizar after it.
             const Busca abertura = mede([&] { lista->show(); }, lista->dbGrid1, lista->modelo());
             if (r == 0) {
@@ -397,10 +420,10 @@ int main(int argc, char *argv[])
                     ms([&] { lista->dbGrid1->horizontalHeader()->sectionClicked(coluna); }));
             delete dono;
         }
-        pedidos.imprime("lista de pedidos", puraPedidos, linhasPedidos);
+        pedidos.imprime("lista de pedidos", puraPedidos);
         std::printf("  ordenar pelo título (cliente, total, emissão; em memória): pior caso %.0f ms"
                     " (%.3fx a consulta pura)\n",
-                    pior(pedidos.ordena), pior(pedidos.ordena) / puraPedidos);
+                    pior(pedidos.ordena), pior(pedidos.ordena) / puraPedidos.total);
 
         if (!gravador.registros().isEmpty())
             std::printf("(%d mensagens ao usuário, p.ex. \"%s\")\n", int(gravador.registros().size()),

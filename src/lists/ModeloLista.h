@@ -162,6 +162,15 @@ public:
     // the first key on a long list finds its row as fast as the next ones.
     // Any other column still works, noted at its first search.
     void defineColunaProcura(int coluna) { m_colunaProcura = coluna; }
+    // A list whose rows serve only its grid keeps the fields behind its
+    // columns (and what they sort by), the calculated ones and `outros`; the
+    // statement's other fields are read and dropped, so they take no memory
+    // (valor() gives an invalid value for them). From the next load on.
+    void guardaSoCamposDaGrade(const QStringList &outros = {})
+    {
+        m_soCamposDaGrade = true;
+        m_outrosGuardados = outros;
+    }
 
     // Sorts the loaded rows by the column's value, texts in Portuguese order
     // ("Lâmpadas" before "Lubrificantes"), empty values first; stable. While
@@ -232,8 +241,11 @@ private:
     std::vector<int> m_ordem;            // shown row -> stored row
     std::unique_ptr<FonteLista> m_fonte; // while a load runs
     std::vector<QVariant> m_linhaCarga;  // the row being read
-    int m_lidos = 0;                     // fields the source gives
-    quint64 m_carga = 0;                 // bumped by every load: a slice of an old one does nothing
+    std::vector<char> m_guardado;        // per field: kept, or read and dropped
+    bool m_soCamposDaGrade = false;
+    QStringList m_outrosGuardados;
+    int m_lidos = 0;     // fields the source gives
+    quint64 m_carga = 0; // bumped by every load: a slice of an old one does nothing
     std::optional<std::pair<int, bool>> m_ordemPendente;
     // The type-ahead looks at the first character before comparing whole
     // texts: folded first characters of one column, per stored row (an

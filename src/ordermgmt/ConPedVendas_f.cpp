@@ -199,6 +199,9 @@ void TConPedVendas::montaTela()
     connect(m_modelo, &ModeloLista::cargaFalhou, this,
             [](const QString &mensagem) { Mensagens::erro(mensagem); });
     m_modelo->defineColunaProcura(ModeloPedidos::CodPedido);
+    // The commands take the key, code and status from the row (grid fields
+    // all); the entry window reads its document on its own.
+    m_modelo->guardaSoCamposDaGrade();
     new SituacaoCarga(m_modelo, m_ui->lbSituacao, {QStringLiteral("pedido"), QStringLiteral("pedidos")});
     configuraGrade(dbGrid1, m_modelo);
     // The grid waits for the first search; meanwhile the spacer under it keeps
