@@ -3,12 +3,14 @@
 // carriers, with their customers, representatives and users).
 //
 // For each screen, beside the bare read of every row and column of the
-// screen's own statement on the same file and the same data layer: the
-// search to its first rows painted and to the end of the fill, the memory
-// the open list takes (resident size before the window and after its
-// search, and the bytes the rows hold), the type-ahead's worst case and a
-// title-click sort. The picker runs first; each memory figure is taken after
-// the memory freed before it went back to the system.
+// screen's own statement on the same file and the same data layer (and that
+// read's time to its first screenful): the search to its first rows painted
+// and to the end of the fill, the memory the open list takes (resident size
+// just before the search and after it, and the bytes the rows hold), the
+// type-ahead's worst case and a title-click sort. The picker runs first; each
+// memory figure is taken after the memory freed before it went back to the
+// system. BENCH_LISTAS_INDICES=1 adds indexes in both lists' orders to the
+// generated file.
 #include "base/Erro.h"
 #include "common/Banco.h"
 #include "common/FirebirdAmbiente.h"
