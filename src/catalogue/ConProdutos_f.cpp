@@ -8,6 +8,7 @@
 #include "common/Mensagens.h"
 #include "common/RegrasDistribuidor.h"
 #include "lists/GradeLista.h"
+#include "lists/SituacaoCarga.h"
 #include "shell/Formularios.h"
 
 #include <QApplication>
@@ -314,15 +315,11 @@ void TConProdutos::montaTela()
     lbSituacao = new QLabel(this);
     lbSituacao->setObjectName(QStringLiteral("lbSituacao"));
     rodape->addWidget(lbSituacao);
-    connect(m_modelo1, &ModeloLista::linhasCarregadas, this, [this] {
-        mostraSituacao();
-        procuraPendente();
-    });
+    new SituacaoCarga(m_modelo1, lbSituacao, {QStringLiteral("produto"), QStringLiteral("produtos")});
+    connect(m_modelo1, &ModeloLista::linhasCarregadas, this, &TConProdutos::procuraPendente);
     connect(m_modelo1, &ModeloLista::cargaTerminada, this, &TConProdutos::cargaTerminada);
-    connect(m_modelo1, &ModeloLista::cargaFalhou, this, [this](const QString &mensagem) {
-        mostraSituacao();
-        Mensagens::aviso(mensagem);
-    });
+    connect(m_modelo1, &ModeloLista::cargaFalhou, this,
+            [](const QString &mensagem) { Mensagens::aviso(mensagem); });
 
     // Holding an arrow key moves many rows: the photo waits for a short pause.
     m_tmFoto = new QTimer(this);
@@ -380,31 +377,12 @@ void TConProdutos::abrePrincipal(const ConsultaProdutos &consulta, const FiltroP
         m_modelo1->abre(Banco::kConexaoLocal, consulta, descontoMaximo, margem);
     m_consulta = consulta;
     m_alterado = false;
-    mostraSituacao();
-}
-
-void TConProdutos::mostraSituacao()
-{
-    const int n = m_modelo1->rowCount();
-    const QString produtos = n == 1 ? QStringLiteral("1 produto") : QStringLiteral("%1 produtos").arg(n);
-    QString texto;
-    if (m_modelo1->carregando()) {
-        texto = QStringLiteral("Carregando... %1 lidos").arg(produtos);
-        if (m_modelo1->ordemPendente())
-            texto += QStringLiteral(" (a ordenação por %1 será feita ao fim da carga)")
-                         .arg(QString::fromUtf8(m_modelo1->coluna(ordemGrid1.xColunaOrdem).titulo));
-    } else if (!m_consulta.linhas.isEmpty()) {
-        texto = n == 0 ? QStringLiteral("Nenhum registro encontrado")
-                       : QStringLiteral("Busca concluída: %1").arg(produtos);
-    }
-    lbSituacao->setText(texto);
 }
 
 void TConProdutos::cargaTerminada()
 {
     const bool ordenou = m_ordenarAoFim;
     m_ordenarAoFim = false;
-    mostraSituacao();
     if (ordenou && !m_modelo1->vazio())
         vaiParaPrimeira(std::max(0, ordemGrid1.xColunaOrdem));
     procuraPendente();
@@ -482,8 +460,6 @@ void TConProdutos::fechaListas()
     m_modelo2->limpa();
     m_ordenarAoFim = false;
     m_procuraPendente = false;
-    if (lbSituacao)
-        lbSituacao->clear();
 }
 
 void TConProdutos::limpaDetalhes()
@@ -622,7 +598,6 @@ void TConProdutos::ordenaPorColuna(int coluna)
     m_digitacao.limpa();
     m_procuraPendente = false;
     m_ordenarAoFim = m_modelo1->ordemPendente();
-    mostraSituacao();
     if (!m_modelo1->vazio() && !m_ordenarAoFim)
         vaiParaPrimeira(coluna);
 }

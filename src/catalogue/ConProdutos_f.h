@@ -94,8 +94,6 @@ private:
     bool tecla(QWidget *alvo, QKeyEvent *ke);
     void listaPreco(bool imprimir);
     void abrePrincipal(const ConsultaProdutos &consulta, const FiltroProdutos &filtro);
-    // The status line: rows loaded, the search's end, a sort waiting for it.
-    void mostraSituacao();
     void cargaTerminada();
     // A type-ahead text not found among the rows loaded so far.
     void procuraPendente();

@@ -17,6 +17,7 @@ ConfiguracaoSeletor TFilClientes::configuracao()
                 QStringLiteral(" FONE1, CNPJ, INSC_ESTADUAL"), QStringLiteral("  FROM CLIENTES"),
                 QStringLiteral(" WHERE CLIENTE IS NOT NULL")};
     c.ordemPadrao = QStringLiteral("ORDER BY RAZAO");
+    c.nomeLinhas = {QStringLiteral("cliente"), QStringLiteral("clientes")};
     colunasEFiltrosCadastro(c, "COD_CLIENTE", true);
     c.colunaProcura = Razao;
     c.colunaCodigo = CodCliente;

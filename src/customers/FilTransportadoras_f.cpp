@@ -14,6 +14,7 @@ ConfiguracaoSeletor TFilTransportadoras::configuracao()
     c.inicio = {QStringLiteral("SELECT * FROM TRANSPORTADORAS"),
                 QStringLiteral(" WHERE TRANSPORTADORA IS NOT NULL")};
     c.ordemPadrao = QStringLiteral("ORDER BY RAZAO");
+    c.nomeLinhas = {QStringLiteral("transportadora"), QStringLiteral("transportadoras"), true};
     colunasEFiltrosCadastro(c, "COD_TRANSPORTADORA", false);
     c.colunaProcura = Razao;
     c.colunaCodigo = CodTransportadora;

@@ -92,6 +92,7 @@ void SeletorLista::montaTela()
     connect(m_modelo, &ModeloLista::cargaFalhou, this,
             [this](const QString &mensagem) { semFecharAoPerderFoco([&] { Mensagens::erro(mensagem); }); });
     m_modelo->defineColunaProcura(m_config.colunaProcura);
+    new SituacaoCarga(m_modelo, m_ui->lbSituacao, m_config.nomeLinhas);
     configuraGrade(DBGrid1, m_modelo);
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &SeletorLista::ordenaPorColuna);
@@ -150,8 +151,8 @@ void SeletorLista::AbreqrGrid1()
     m_consulta = montaConsulta();
     m_digitacao.limpa();
     try {
-        // The first screenful now, the rest in slices: a search that read
-        // no row has ended empty.
+        // The first screenful is read before abre() returns and the slices
+        // only follow a full one: no row now means the search ended empty.
         m_modelo->abre(Banco::kConexaoLocal, m_consulta);
     } catch (const ErroSistema &e) {
         semFecharAoPerderFoco([&] { Mensagens::erro(e.mensagem()); });

@@ -3,6 +3,7 @@
 #include "lists/ModeloLista.h"
 #include "lists/OrdemLista.h"
 #include "lists/ProcuraDigitada.h"
+#include "lists/SituacaoCarga.h"
 
 #include <QWidget>
 
@@ -31,6 +32,8 @@ struct ConfiguracaoSeletor {
     QString nomeForm;    // objectName, "FilClientes"
     QStringList inicio;  // the statement up to its WHERE line
     QString ordemPadrao; // "ORDER BY RAZAO"
+    // The rows on the status line: "1 cliente", "20 clientes".
+    NomeLinhas nomeLinhas{QStringLiteral("registro"), QStringLiteral("registros")};
     QList<ColunaLista> colunas;
     QList<FiltroSeletor> filtros;
     int colunaProcura = 0; // the type-ahead's column (sCampo)

@@ -113,6 +113,19 @@ void ModeloLista::comecaCarga(std::unique_ptr<FonteLista> fonte)
         for (const ColunaLista &c : m_colunas)
             campoDaColuna.append(m_campos.indice(c.campo));
         m_campoDaColuna = campoDaColuna;
+        m_guardado.assign(static_cast<size_t>(m_campos.quantidade()), m_soCamposDaGrade ? 0 : 1);
+        if (m_soCamposDaGrade) {
+            const auto guarda = [this](int campo) { m_guardado[static_cast<size_t>(campo)] = 1; };
+            for (qsizetype c = 0; c < m_colunas.size(); ++c) {
+                guarda(campoDaColuna.at(c));
+                if (m_colunas.at(c).campoOrdem)
+                    guarda(m_campos.indice(m_colunas.at(c).campoOrdem));
+            }
+            for (int c = int(nomes.size()); c < m_campos.quantidade(); ++c)
+                guarda(c);
+            for (const QString &outro : m_outrosGuardados)
+                guarda(m_campos.indice(outro));
+        }
         preparaCampos(m_campos);
     } catch (...) {
         esvazia();
@@ -145,8 +158,9 @@ bool ModeloLista::leLinhas(int n)
                 break;
             }
             calcula(linha);
+            // A dropped field stays one invalid value repeated: no memory per row.
             for (size_t c = 0; c < nCampos; ++c)
-                m_dados[c].acrescenta(linha[c]);
+                m_dados[c].acrescenta(m_guardado[c] ? linha[c] : QVariant());
             if (campoIniciais >= 0)
                 m_iniciais.push_back(inicial(textoCelula(m_guardadas, campoIniciais, formatoIniciais)));
             ++m_guardadas;
@@ -190,7 +204,9 @@ void ModeloLista::carrega(const QString &conexao, const ConsultaLista &consulta)
 
 void ModeloLista::abre(const QString &conexao, const ConsultaLista &consulta)
 {
-    ++m_carga; // a slice of the previous load is void from here
+    // A new search stops the one running, also when its own statement fails
+    // to run: the old load must not be left waiting for slices that never come.
+    cancelaCarga();
     // Inside a flow the cursor belongs to the flow's transaction, which may
     // end before a later slice: every row is read now.
     if (Banco::transacaoAtiva(conexao)) {
@@ -273,6 +289,7 @@ void ModeloLista::cancelaCarga()
     m_ordemPendente.reset();
     for (ColunaTipada &c : m_dados)
         c.fechaCarga();
+    emit cargaInterrompida(rowCount());
 }
 
 void ModeloLista::limpa()
@@ -392,6 +409,7 @@ void ModeloLista::ordena(int coluna, bool descendente)
         return;
     if (carregando()) {
         m_ordemPendente = std::pair{coluna, descendente};
+        emit ordemAdiada(coluna);
         return;
     }
     aplicaOrdem(coluna, descendente);

@@ -140,7 +140,7 @@ public:
     void abre(std::unique_ptr<FonteLista> fonte);
     // Reads every row still to come now (a report that needs them all).
     void terminaCarga();
-    // Stops the load where it is; the rows read stay.
+    // Stops the load where it is; the rows read stay (cargaInterrompida()).
     void cancelaCarga();
     bool carregando() const { return m_fonte != nullptr; }
     void limpa();
@@ -162,12 +162,23 @@ public:
     // the first key on a long list finds its row as fast as the next ones.
     // Any other column still works, noted at its first search.
     void defineColunaProcura(int coluna) { m_colunaProcura = coluna; }
+    // A list whose rows serve only its grid keeps the fields behind its
+    // columns (and what they sort by), the calculated ones and `outros`; the
+    // statement's other fields are read and dropped, so they take no memory
+    // (valor() gives an invalid value for them). From the next load on.
+    void guardaSoCamposDaGrade(const QStringList &outros = {})
+    {
+        m_soCamposDaGrade = true;
+        m_outrosGuardados = outros;
+    }
 
     // Sorts the loaded rows by the column's value, texts in Portuguese order
     // ("Lâmpadas" before "Lubrificantes"), empty values first; stable. While
     // a load runs the sort waits for its end (ordemPendente() says so).
     void ordena(int coluna, bool descendente);
     bool ordemPendente() const { return m_ordemPendente.has_value(); }
+    // The column of the sort waiting for the end of the load; -1 when none.
+    int colunaOrdemPendente() const { return m_ordemPendente ? m_ordemPendente->first : -1; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -184,8 +195,13 @@ signals:
     void linhasCarregadas(int linhas);
     // The load read its last row.
     void cargaTerminada(int linhas);
-    // A slice failed: the load stopped with the rows it had.
+    // The load stopped before its last row (cancelled, or a slice failed);
+    // the rows read so far stay.
+    void cargaInterrompida(int linhas);
+    // A slice failed: the load stopped with the rows it had (after cargaInterrompida()).
     void cargaFalhou(const QString &mensagem);
+    // A title click came while loading: the sort by the column waits for the end.
+    void ordemAdiada(int coluna);
 
 protected:
     // Names of the fields computed at load, after the statement's own.
@@ -225,8 +241,11 @@ private:
     std::vector<int> m_ordem;            // shown row -> stored row
     std::unique_ptr<FonteLista> m_fonte; // while a load runs
     std::vector<QVariant> m_linhaCarga;  // the row being read
-    int m_lidos = 0;                     // fields the source gives
-    quint64 m_carga = 0;                 // bumped by every load: a slice of an old one does nothing
+    std::vector<char> m_guardado;        // per field: kept, or read and dropped
+    bool m_soCamposDaGrade = false;
+    QStringList m_outrosGuardados;
+    int m_lidos = 0;     // fields the source gives
+    quint64 m_carga = 0; // bumped by every load: a slice of an old one does nothing
     std::optional<std::pair<int, bool>> m_ordemPendente;
     // The type-ahead looks at the first character before comparing whole
     // texts: folded first characters of one column, per stored row (an

@@ -6,6 +6,7 @@
 #include "common/Globais.h"
 #include "common/Mensagens.h"
 #include "lists/GradeLista.h"
+#include "lists/SituacaoCarga.h"
 #include "ordermgmt/ExclusaoPedido.h"
 #include "ordermgmt/QrpPedVenda01_f.h"
 #include "orders/NumeracaoPedido.h"
@@ -198,6 +199,10 @@ void TConPedVendas::montaTela()
     connect(m_modelo, &ModeloLista::cargaFalhou, this,
             [](const QString &mensagem) { Mensagens::erro(mensagem); });
     m_modelo->defineColunaProcura(ModeloPedidos::CodPedido);
+    // The commands take the key, code and status from the row (grid fields
+    // all); the entry window reads its document on its own.
+    m_modelo->guardaSoCamposDaGrade();
+    new SituacaoCarga(m_modelo, m_ui->lbSituacao, {QStringLiteral("pedido"), QStringLiteral("pedidos")});
     configuraGrade(dbGrid1, m_modelo);
     // The grid waits for the first search; meanwhile the spacer under it keeps
     // the status bar at the bottom.
@@ -401,7 +406,13 @@ void TConPedVendas::recarrega(qint64 pedido)
         m_ctrlC = m_ctrlE = false;
         return;
     }
-    const int i = m_modelo->linhaDaChave(pedido);
+    int i = m_modelo->linhaDaChave(pedido);
+    if (i < 0 && m_modelo->carregando()) {
+        // Past the first screenful: the list must come back on the same
+        // document, not on whatever row now stands where it was.
+        m_modelo->terminaCarga();
+        i = m_modelo->linhaDaChave(pedido);
+    }
     posiciona(i >= 0 ? i : std::min(std::max(antes, 0), m_modelo->rowCount() - 1));
     // A row the refresh left without a status offers neither key.
     const auto l = linhaAtual();

@@ -104,7 +104,8 @@ public:
     void atualizaNaChave(qint64 pedido) override;
     std::optional<QVariantMap> linhaPorChave(qint64 pedido) const override;
 
-    // The current row's fields; empty when the list is closed or has no row.
+    // The current row's fields (those behind the grid's columns; the others
+    // are null); empty when the list is closed or has no row.
     std::optional<QVariantMap> linhaAtual() const;
 
 public slots:

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -379,6 +381,92 @@ TEST_F(Seletores, TransportadorasEBotoesQueAlternam)
     servico<TelasCliente>()->alternaSeletorCliente(&pedido);
     libera();
     EXPECT_TRUE(c.isNull());
+}
+
+// The status line under both panels: what the search found, in the picker's
+// own words, or that it found nothing (the filter panel stays, and shows it).
+TEST_F(Seletores, LinhaDeSituacaoDepoisDaBusca)
+{
+    base->insere("TRANSPORTADORAS",
+                 {{"TRANSPORTADORA", 1}, {"COD_TRANSPORTADORA", "T1"}, {"RAZAO", "RAPIDO"}});
+    base->insere("TRANSPORTADORAS",
+                 {{"TRANSPORTADORA", 2}, {"COD_TRANSPORTADORA", "T2"}, {"RAZAO", "LENTO"}});
+    const struct {
+        const char *caso;
+        std::function<SeletorLista *()> cria;
+        const char *razao;
+        QString situacao;
+    } casos[] = {
+        {"clientes, todos", [] { return new TFilClientes; }, "", "Busca concluída: 5 clientes"},
+        {"clientes, um", [] { return new TFilClientes; }, "ABC", "Busca concluída: 1 cliente"},
+        {"clientes, nenhum", [] { return new TFilClientes; }, "NAO EXISTE", "Nenhum registro encontrado"},
+        {"transportadoras, todas", [] { return new TFilTransportadoras; }, "",
+         "Busca concluída: 2 transportadoras"},
+        {"transportadoras, uma", [] { return new TFilTransportadoras; }, "PID",
+         "Busca concluída: 1 transportadora"},
+        {"transportadoras, nenhuma", [] { return new TFilTransportadoras; }, "XYZ",
+         "Nenhum registro encontrado"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        QPointer<SeletorLista> s = c.cria();
+        s->show();
+        QApplication::processEvents(); // the customers' opening search
+        ASSERT_TRUE(s);
+        s->Voltar();
+        s->filtro("edRazao")->setText(QString::fromLatin1(c.razao));
+        s->AbreqrGrid1();
+        auto *situacao = s->findChild<QLabel *>("lbSituacao");
+        ASSERT_TRUE(situacao);
+        EXPECT_EQ(situacao->text(), c.situacao);
+        EXPECT_TRUE(situacao->isVisible());
+        delete s.data();
+    }
+}
+
+// Enough carriers for a search to go on in slices: a title click during the
+// load runs the search again in the column's order, which the first screenful
+// already shows.
+TEST_F(Seletores, TituloDuranteACargaDasTransportadoras)
+{
+    constexpr int kTransportadoras = 3000;
+    // Codes 00001 .. 03000, the names the other way round.
+    base->executa(
+        QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN"
+                       "  WHILE (I <= %1) DO BEGIN"
+                       "    INSERT INTO TRANSPORTADORAS (TRANSPORTADORA, COD_TRANSPORTADORA, RAZAO)"
+                       "    VALUES (:I, LPAD(:I, 5, '0'), 'TRANSPORTES ' || LPAD(%1 + 1 - :I, 5, '0'));"
+                       "    I = I + 1;"
+                       "  END "
+                       "END")
+            .arg(kTransportadoras));
+    TFilTransportadoras::ordem = {};
+    QPointer<SeletorLista> s = new TFilTransportadoras;
+    s->show();
+    s->AbreqrGrid1();
+    auto *situacao = s->findChild<QLabel *>("lbSituacao");
+    const auto codigos = [&] {
+        QStringList r;
+        for (int i = 0; i < s->modelo()->rowCount(); ++i)
+            r << s->modelo()->texto(i, TFilTransportadoras::CodTransportadora);
+        return r;
+    };
+    ASSERT_TRUE(s->modelo()->carregando());
+    EXPECT_EQ(situacao->text(), "Carregando... 60 transportadoras lidas");
+    EXPECT_EQ(codigos().first(), "03000");
+    s->ordenaPorColuna(TFilTransportadoras::CodTransportadora);
+    ASSERT_TRUE(s->modelo()->carregando());
+    EXPECT_EQ(situacao->text(), "Carregando... 60 transportadoras lidas");
+    EXPECT_EQ(codigos().first(), "00001");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s || !s->modelo()->carregando(); }, 60000));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(situacao->text(), "Busca concluída: 3000 transportadoras");
+    QStringList esperados;
+    for (int i = 1; i <= kTransportadoras; ++i)
+        esperados << QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+    EXPECT_EQ(codigos(), esperados);
+    EXPECT_TRUE(gravador->registros().isEmpty());
+    delete s.data();
 }
 
 // Each picker drops down from its own field of the order entry, which tells

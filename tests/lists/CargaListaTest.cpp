@@ -17,16 +17,7 @@ protected:
     static void SetUpTestSuite()
     {
         tabela = new TabelaTeste;
-        tabela->executa(
-            "CREATE TABLE GRANDE_LISTA (ID INTEGER NOT NULL, NOME VARCHAR(40), VALOR DOUBLE PRECISION)");
-        tabela->executa(
-            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN"
-                           "  WHILE (I <= %1) DO BEGIN"
-                           "    INSERT INTO GRANDE_LISTA VALUES (:I, 'ITEM ' || LPAD(:I, 5, '0'), :I * 1.5);"
-                           "    I = I + 1;"
-                           "  END "
-                           "END")
-                .arg(kLinhas));
+        tabela->criaGrandeLista(kLinhas);
     }
     static void TearDownTestSuite()
     {
@@ -144,6 +135,34 @@ TEST_F(CargaListaTest, TerminaCargaLeTodasAsLinhasAgora)
     EXPECT_FALSE(m.carregando());
     EXPECT_EQ(fim.count(), 1);
     EXPECT_EQ(ids(m), (QList<int>{1, 2, 3}));
+}
+
+// A list that keeps only its grid's fields: the others are read and dropped,
+// and the rows take less memory; what the grid shows, sorts and finds is the same.
+TEST_F(CargaListaTest, SoOsCamposDaGradeGuardados)
+{
+    const ConsultaLista c{
+        {"SELECT ID, NOME, VALOR, 'OBSERVAÇÃO DO ITEM ' || ID AS OBS FROM GRANDE_LISTA", " ORDER BY ID"}, {}};
+    ModeloLista todos(colunas()), soGrade(colunas()), comId(colunas());
+    soGrade.guardaSoCamposDaGrade();
+    comId.guardaSoCamposDaGrade({"ID"});
+    for (ModeloLista *m : {&todos, &soGrade, &comId}) {
+        m->carrega(Banco::kConexaoLocal, c);
+        ASSERT_EQ(m->rowCount(), kLinhas);
+        m->ordena(1, true);
+    }
+    for (int i : {0, 1, 777, kLinhas - 1}) {
+        EXPECT_EQ(soGrade.texto(i, 0), todos.texto(i, 0)) << i;
+        EXPECT_EQ(soGrade.texto(i, 1), todos.texto(i, 1)) << i;
+        EXPECT_EQ(comId.valor(i, 0), todos.valor(i, 0)) << i;
+        EXPECT_FALSE(soGrade.valor(i, 0).isValid()) << i;
+        EXPECT_FALSE(soGrade.valor(i, 3).isValid()) << i;
+        EXPECT_EQ(comId.valor(i, 3), QVariant()) << i;
+    }
+    EXPECT_EQ(todos.texto(0, 0), "ITEM 20000");
+    EXPECT_EQ(soGrade.localiza(0, "ITEM 00001"), kLinhas - 1);
+    EXPECT_LT(soGrade.bytesGuardados() * 2, todos.bytesGuardados());
+    EXPECT_LT(soGrade.bytesGuardados(), comId.bytesGuardados());
 }
 
 // Inside a flow the statement runs in the flow's transaction, which may

@@ -53,6 +53,18 @@ void TabelaTeste::executa(const QString &sql)
     q.executa();
 }
 
+void TabelaTeste::criaGrandeLista(int linhas)
+{
+    executa("CREATE TABLE GRANDE_LISTA (ID INTEGER NOT NULL, NOME VARCHAR(40), VALOR DOUBLE PRECISION)");
+    executa(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN"
+                           "  WHILE (I <= %1) DO BEGIN"
+                           "    INSERT INTO GRANDE_LISTA VALUES (:I, 'ITEM ' || LPAD(:I, 5, '0'), :I * 1.5);"
+                           "    I = I + 1;"
+                           "  END "
+                           "END")
+                .arg(linhas));
+}
+
 QStringList TabelaTeste::inicio()
 {
     return {"SELECT i.ID, i.NOME, i.CATEGORIA, i.VALOR, i.QTDE, i.DATA", "  FROM ITENS_LISTA i",

@@ -29,6 +29,9 @@ public:
     TabelaTeste();
     ~TabelaTeste();
     void executa(const QString &sql);
+    // GRANDE_LISTA (ID, NOME, VALOR): rows 1 .. linhas, "ITEM 00001" and
+    // 1.5 per unit of ID, for loads in slices.
+    void criaGrandeLista(int linhas);
 
     // The statement's start: every column of the table, then " WHERE 1 = 1".
     static QStringList inicio();

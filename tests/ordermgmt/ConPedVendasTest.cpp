@@ -828,6 +828,95 @@ TEST_F(ListaPedidosTest, TituloOrdenaAsLinhasCarregadasEAlternaODirecao)
     EXPECT_EQ(transportadoras(), QStringList(crescente.rbegin(), crescente.rend()));
 }
 
+// The status line under the list: what the search found, or that it found nothing.
+TEST_F(ListaPedidosTest, LinhaDeSituacaoDepoisDaBusca)
+{
+    doc("000001");
+    doc("000002");
+    doc("000003");
+    abre();
+    auto *situacao = lista->findChild<QLabel *>("lbSituacao");
+    ASSERT_TRUE(situacao);
+    EXPECT_EQ(situacao->text(), "Busca concluída: 3 pedidos");
+    lista->edCodigoI->setText("000002");
+    lista->lbCtrlLClick();
+    EXPECT_EQ(situacao->text(), "Busca concluída: 1 pedido");
+    // A changed filter closes the list: the line says nothing of it any more.
+    QTest::keyClicks(lista->edCodigoI, "9");
+    EXPECT_EQ(situacao->text(), QString());
+    gravador.limpa();
+    lista->lbCtrlLClick();
+    EXPECT_EQ(situacao->text(), "Nenhum registro encontrado");
+    EXPECT_TRUE(situacao->isVisible());
+    EXPECT_EQ(gravador.textos(), QStringList{"Nenhum registro localizado."});
+}
+
+// Enough documents for the search to go on in slices after it returns.
+class ListaLongaTest : public ListaPedidosTest {
+protected:
+    static constexpr int kDocumentos = 3000;
+    ListaLongaTest()
+    {
+        // 000001 .. 003000, the total growing with the number.
+        f.executa(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN"
+                                 "  WHILE (I <= %1) DO BEGIN"
+                                 "    INSERT INTO PEDIDOS (PEDIDO, COD_PEDIDO, STATUS, TIPO_PEDIDO, CLIENTE,"
+                                 "                         EMISSAO, V_PRODUTOS)"
+                                 "    VALUES (:I, LPAD(:I, 6, '0'), 'Digitado', 'V', 7,"
+                                 "            '2024-03-12', :I * 10);"
+                                 "    I = I + 1;"
+                                 "  END "
+                                 "END")
+                      .arg(kDocumentos));
+    }
+    QString situacao() const { return lista->findChild<QLabel *>("lbSituacao")->text(); }
+    bool esperaCarga() const
+    {
+        return QTest::qWaitFor([this] { return !lista->modelo()->carregando(); }, 60000);
+    }
+    QString atual() const
+    {
+        return lista->modelo()->texto(lista->dbGrid1->currentIndex().row(), ModeloPedidos::CodPedido);
+    }
+};
+
+TEST_F(ListaLongaTest, TituloDuranteACargaOrdenaAoFimEALinhaDizIsso)
+{
+    abre(); // the search runs as the window shows
+    ASSERT_TRUE(lista->modelo()->carregando());
+    EXPECT_EQ(lista->modelo()->rowCount(), ModeloLista::kPrimeirasLinhas);
+    EXPECT_EQ(situacao(), "Carregando... 60 pedidos lidos");
+    EXPECT_EQ(codigos().first(), "003000");
+    lista->dbGrid1->horizontalHeader()->sectionClicked(ModeloPedidos::VProdutos);
+    EXPECT_EQ(situacao(), "Carregando... 60 pedidos lidos (a ordenação por Total Venda será feita ao fim da "
+                          "carga)");
+    EXPECT_EQ(codigos().first(), "003000"); // nothing moved yet
+    ASSERT_TRUE(esperaCarga());
+    EXPECT_EQ(situacao(), QStringLiteral("Busca concluída: %1 pedidos").arg(kDocumentos));
+    const QStringList lidos = codigos();
+    ASSERT_EQ(lidos.size(), kDocumentos);
+    EXPECT_EQ(lidos.first(), "000001");
+    EXPECT_EQ(lidos.last(), "003000");
+    // The current row followed its document through the sort.
+    EXPECT_EQ(atual(), "003000");
+}
+
+// A refresh after a command comes back on the same document, also when it
+// lies past the first screenful of the new search.
+TEST_F(ListaLongaTest, RecargaVoltaAoMesmoDocumentoAlemDaPrimeiraTela)
+{
+    abre();
+    ASSERT_TRUE(esperaCarga());
+    vaiPara("000100"); // row 2900 in the list's order
+    TConPedVendas::definePerguntaMotivo([](QWidget *) { return QString("Cliente desistiu"); });
+    gravador.responde(true);
+    lista->btCancelar->click();
+    EXPECT_EQ(atual(), "000100");
+    EXPECT_EQ(lista->modelo()->texto(lista->dbGrid1->currentIndex().row(), ModeloPedidos::Status),
+              "Cancelado");
+    EXPECT_EQ(lista->Codigo, "000100");
+}
+
 TEST_F(ListaPedidosTest, RegistradaAbreComoAListaDePedidosEPesquisa)
 {
     doc("000001");
