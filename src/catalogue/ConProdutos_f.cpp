@@ -11,13 +11,13 @@
 #include "lists/SituacaoCarga.h"
 #include "shell/Formularios.h"
 
+#include "ui_ConProdutos_f.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
 #include <QInputDialog>
@@ -30,7 +30,6 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 
 OrdemLista TConProdutos::ordemGrid1;
 
@@ -65,20 +64,6 @@ public:
     }
 };
 
-QLabel *rotulo(const QString &texto, QWidget *pai)
-{
-    auto *l = new QLabel(texto, pai);
-    return l;
-}
-
-QTableView *grade(const QString &nome, ModeloProdutos *modelo, QWidget *pai)
-{
-    auto *g = new QTableView(pai);
-    g->setObjectName(nome);
-    configuraGrade(g, modelo);
-    return g;
-}
-
 } // namespace
 
 std::optional<int> quantidadeDigitada(const QString &texto)
@@ -111,6 +96,7 @@ void TConProdutos::definePerguntaQuantidade(PerguntaQuantidade p)
 
 TConProdutos::TConProdutos(QWidget *dono)
     : QWidget(dono, Qt::Window)
+    , m_ui(std::make_unique<Ui::ConProdutos>())
 {
     setObjectName(QStringLiteral("ConProdutos"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -128,15 +114,12 @@ TConProdutos::TConProdutos(QWidget *dono)
 
 TConProdutos::~TConProdutos() = default;
 
-QLineEdit *TConProdutos::campoTexto(const QString &nome, int limite)
+QLineEdit *TConProdutos::campoTexto(QLineEdit *campo)
 {
-    auto *e = new QLineEdit(this);
-    e->setObjectName(nome);
-    e->setMaxLength(limite);
-    e->setValidator(new Maiusculas(e));
-    connect(e, &QLineEdit::textChanged, this, &TConProdutos::filtroMudou);
-    m_camposFiltro.append(e);
-    return e;
+    campo->setValidator(new Maiusculas(campo));
+    connect(campo, &QLineEdit::textChanged, this, &TConProdutos::filtroMudou);
+    m_camposFiltro.append(campo);
+    return campo;
 }
 
 void TConProdutos::montaTela()
@@ -152,56 +135,37 @@ void TConProdutos::montaTela()
         tamanho = tamanho.boundedTo(tela->availableGeometry().size() - QSize(0, 30));
     resize(tamanho);
 
-    auto *raiz = new QVBoxLayout(this);
-    auto *filtros = new QGridLayout;
-    raiz->addLayout(filtros);
-
-    meCodigo = campoTexto(QStringLiteral("meCodigo"), 100);
-    edNumOriginal = campoTexto(QStringLiteral("edNumOriginal"), 30);
-    edRazao_For = campoTexto(QStringLiteral("edRazao_For"), 60);
-    edCod_Produto_For = campoTexto(QStringLiteral("edCod_Produto_For"), 20);
-    cbGrupo = new QComboBox(this);
-    cbGrupo->setObjectName(QStringLiteral("cbGrupo"));
+    m_ui->setupUi(this);
+    meCodigo = campoTexto(m_ui->meCodigo);
+    edNumOriginal = campoTexto(m_ui->edNumOriginal);
+    edRazao_For = campoTexto(m_ui->edRazao_For);
+    edCod_Produto_For = campoTexto(m_ui->edCod_Produto_For);
+    cbGrupo = m_ui->cbGrupo;
     connect(cbGrupo, &QComboBox::currentTextChanged, this, &TConProdutos::filtroMudou);
     m_camposFiltro.append(cbGrupo);
 
-    edPercentualPreco = new QLineEdit(this);
-    edPercentualPreco->setObjectName(QStringLiteral("edPercentualPreco"));
-    edPercentualPreco->setMaxLength(3);
+    edPercentualPreco = m_ui->edPercentualPreco;
     // Digits only: anything else would make every row's calculation fail.
     edPercentualPreco->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), edPercentualPreco));
-    const QString dica = QStringLiteral(
-        "Campo reservado para o cliente digitar a margem. Resultado na coluna % Preço(ao lado da Descrição)");
-    edPercentualPreco->setToolTip(dica);
     connect(edPercentualPreco, &QLineEdit::textChanged, this, &TConProdutos::filtroMudou);
     connect(edPercentualPreco, &QLineEdit::editingFinished, this, &TConProdutos::gravaMargem);
 
-    meLancI = new QLineEdit(this);
-    meLancF = new QLineEdit(this);
-    for (auto [e, nome] : {std::pair{meLancI, "meLancI"}, std::pair{meLancF, "meLancF"}}) {
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setInputMask(QStringLiteral("00/00/0000;_"));
-        e->setToolTip(QStringLiteral("Emissão"));
+    meLancI = m_ui->meLancI;
+    meLancF = m_ui->meLancF;
+    for (QLineEdit *e : {meLancI, meLancF}) {
         // A whole date and the frame's margins, whatever the font.
         e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("99/99/99990")) + 12);
-        e->setEnabled(false);
         connect(e, &QLineEdit::textChanged, this, &TConProdutos::filtroMudou);
     }
 
-    const auto caixa = [this](const QString &nome, const QString &texto) {
-        auto *c = new QCheckBox(texto, this);
-        c->setObjectName(nome);
+    chbIgnorarForaLinha = m_ui->chbIgnorarForaLinha;
+    chbPromocao = m_ui->chbPromocao;
+    chbCatalogo = m_ui->chbCatalogo;
+    chbDisponivel = m_ui->chbDisponivel;
+    chbLancamento = m_ui->chbLancamento;
+    for (QCheckBox *c : {chbIgnorarForaLinha, chbPromocao, chbCatalogo, chbDisponivel, chbLancamento})
         connect(c, &QCheckBox::toggled, this, &TConProdutos::filtroMudou);
-        return c;
-    };
-    chbIgnorarForaLinha =
-        caixa(QStringLiteral("chbIgnorarForaLinha"), QStringLiteral("Ignorar fora de linha"));
-    chbIgnorarForaLinha->setChecked(true);
-    chbPromocao = caixa(QStringLiteral("chbPromocao"), QStringLiteral("Promoção"));
-    chbCatalogo = caixa(QStringLiteral("chbCatalogo"), QStringLiteral("Catálogo"));
-    chbDisponivel = caixa(QStringLiteral("chbDisponivel"), QStringLiteral("Disponível"));
-    chbLancamento = caixa(QStringLiteral("chbLancamento"), QStringLiteral("Lançamento"));
     // Only the user's own click opens or clears the dates; a caller ticking the
     // box leaves them as they are.
     connect(chbLancamento, &QCheckBox::clicked, this, [this](bool marcado) {
@@ -212,54 +176,15 @@ void TConProdutos::montaTela()
             meLancF->clear();
         }
     });
+    connect(m_ui->btLocalizar, &QPushButton::clicked, this, &TConProdutos::btLocalizarClick);
 
-    auto *btLocalizar = new QPushButton(QStringLiteral("Localizar"), this);
-    btLocalizar->setObjectName(QStringLiteral("btLocalizar"));
-    connect(btLocalizar, &QPushButton::clicked, this, &TConProdutos::btLocalizarClick);
-
-    filtros->addWidget(rotulo(QStringLiteral("Cód./Descrição:"), this), 0, 0);
-    filtros->addWidget(meCodigo, 0, 1, 1, 3);
-    filtros->addWidget(rotulo(QStringLiteral("Cod. Original:"), this), 0, 4);
-    filtros->addWidget(edNumOriginal, 0, 5);
-    filtros->addWidget(rotulo(QStringLiteral("Grupo:"), this), 1, 0);
-    filtros->addWidget(cbGrupo, 1, 1);
-    filtros->addWidget(rotulo(QStringLiteral("Fornecedor:"), this), 1, 2);
-    filtros->addWidget(edRazao_For, 1, 3);
-    filtros->addWidget(rotulo(QStringLiteral("Cod. Fornecedor:"), this), 1, 4);
-    filtros->addWidget(edCod_Produto_For, 1, 5);
-    auto *lbPercentual = rotulo(QStringLiteral("% Preço:"), this);
-    lbPercentual->setToolTip(dica);
-    filtros->addWidget(lbPercentual, 2, 0);
-    filtros->addWidget(edPercentualPreco, 2, 1);
-    // The boxes in two lines, so that the window fits a 1024-pixel screen.
-    auto *caixas = new QHBoxLayout;
-    for (QWidget *w : {static_cast<QWidget *>(chbIgnorarForaLinha), static_cast<QWidget *>(chbPromocao),
-                       static_cast<QWidget *>(chbCatalogo), static_cast<QWidget *>(chbDisponivel)})
-        caixas->addWidget(w);
-    caixas->addStretch();
-    filtros->addLayout(caixas, 2, 2, 1, 4);
-    auto *lancamento = new QHBoxLayout;
-    for (QWidget *w : {static_cast<QWidget *>(chbLancamento), static_cast<QWidget *>(meLancI),
-                       static_cast<QWidget *>(meLancF)})
-        lancamento->addWidget(w);
-    lancamento->addStretch();
-    lancamento->addWidget(btLocalizar);
-    filtros->addLayout(lancamento, 3, 2, 1, 4);
-
-    auto *meio = new QHBoxLayout;
-    raiz->addLayout(meio, 3);
-    auto *grades = new QVBoxLayout;
-    meio->addLayout(grades, 3);
     m_modelo1 = new ModeloProdutos(true, this);
     m_modelo2 = new ModeloProdutos(false, this);
     m_modelo1->defineColunaProcura(sCampo);
-    auto *tituloProdutos = rotulo(QStringLiteral("Produtos"), this);
-    grades->addWidget(tituloProdutos);
-    DBGrid1 = grade(QStringLiteral("DBGrid1"), m_modelo1, this);
-    grades->addWidget(DBGrid1, 3);
-    grades->addWidget(rotulo(QStringLiteral("Produto Similar"), this));
-    dbGrid2 = grade(QStringLiteral("dbGrid2"), m_modelo2, this);
-    grades->addWidget(dbGrid2, 1);
+    DBGrid1 = m_ui->DBGrid1;
+    dbGrid2 = m_ui->dbGrid2;
+    configuraGrade(DBGrid1, m_modelo1);
+    configuraGrade(dbGrid2, m_modelo2);
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TConProdutos::ordenaPorColuna);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -270,51 +195,22 @@ void TConProdutos::montaTela()
     connect(dbGrid2, &QTableView::doubleClicked, this, [this] { AdicionaAoPedido(dbGrid2); });
 
     // Detail panel
-    auto *detalhe = new QGridLayout;
-    meio->addLayout(detalhe, 1);
-    imgProduto = new QLabel(this);
-    imgProduto->setObjectName(QStringLiteral("imgProduto"));
-    imgProduto->setToolTip(QStringLiteral("Foto Produto"));
-    imgProduto->setAlignment(Qt::AlignCenter);
-    imgProduto->setFixedSize(260, 200);
-    detalhe->addWidget(imgProduto, 0, 0, 1, 2);
-    int linha = 1;
-    const auto item = [&](const QString &titulo, QLabel *&destino, const QString &nome) {
-        destino = new QLabel(this);
-        destino->setObjectName(nome);
-        destino->setWordWrap(true);
-        if (!titulo.isEmpty())
-            detalhe->addWidget(rotulo(titulo, this), linha, 0);
-        detalhe->addWidget(destino, linha++, 1);
-    };
-    item(QStringLiteral("Código:"), lbCodigo, QStringLiteral("lbCodigo"));
-    item(QStringLiteral("Emb.:"), lbEmb, QStringLiteral("lbEmb"));
-    item(QStringLiteral("Unid.:"), lbUnidade, QStringLiteral("lbUnidade"));
-    item(QStringLiteral("Cod. Original:"), lbCod_Original, QStringLiteral("lbCod_Original"));
-    item(QStringLiteral("Preço L.:"), lbPrecoL, QStringLiteral("lbPrecoL"));
-    item(QStringLiteral("Promoção:"), lbPromocao, QStringLiteral("lbPromocao"));
-    item(QStringLiteral("Fornecedor:"), lbRazao_For, QStringLiteral("lbRazao_For"));
-    item(QStringLiteral("Cod. Fornecedor:"), lbCod_Produto_For, QStringLiteral("lbCod_Produto_For"));
-    item(QStringLiteral("Descrição:"), lbDescricao, QStringLiteral("lbDescricao"));
-    item(QString(), lbDescricao2, QStringLiteral("lbDescricao2"));
-    item(QStringLiteral("Aplicação:"), lbAplicacao, QStringLiteral("lbAplicacao"));
-    item(QStringLiteral("Grupo:"), lbGrupo, QStringLiteral("lbGrupo"));
-    item(QString(), lbDisponivel, QStringLiteral("lbDisponivel"));
-    item(QString(), lbUltimaAtualizacao, QStringLiteral("lbUltimaAtualizacao"));
-    detalhe->setRowStretch(linha, 1);
-
-    auto *rodape = new QHBoxLayout;
-    raiz->addLayout(rodape);
-    auto *lbCtrlL = rotulo(QStringLiteral("Ctrl + L  Localizar"), this);
-    lbCtrlL->setObjectName(QStringLiteral("lbCtrlL"));
-    auto *lbCtrlC = rotulo(QStringLiteral("Ctrl + C  Fechar"), this);
-    lbCtrlC->setObjectName(QStringLiteral("lbCtrlC"));
-    rodape->addWidget(lbCtrlL);
-    rodape->addWidget(lbCtrlC);
-    rodape->addStretch();
-    lbSituacao = new QLabel(this);
-    lbSituacao->setObjectName(QStringLiteral("lbSituacao"));
-    rodape->addWidget(lbSituacao);
+    imgProduto = m_ui->imgProduto;
+    lbCodigo = m_ui->lbCodigo;
+    lbEmb = m_ui->lbEmb;
+    lbUnidade = m_ui->lbUnidade;
+    lbCod_Original = m_ui->lbCod_Original;
+    lbPrecoL = m_ui->lbPrecoL;
+    lbPromocao = m_ui->lbPromocao;
+    lbRazao_For = m_ui->lbRazao_For;
+    lbCod_Produto_For = m_ui->lbCod_Produto_For;
+    lbDescricao = m_ui->lbDescricao;
+    lbDescricao2 = m_ui->lbDescricao2;
+    lbAplicacao = m_ui->lbAplicacao;
+    lbGrupo = m_ui->lbGrupo;
+    lbDisponivel = m_ui->lbDisponivel;
+    lbUltimaAtualizacao = m_ui->lbUltimaAtualizacao;
+    lbSituacao = m_ui->lbSituacao;
     new SituacaoCarga(m_modelo1, lbSituacao, {QStringLiteral("produto"), QStringLiteral("produtos")});
     connect(m_modelo1, &ModeloLista::linhasCarregadas, this, &TConProdutos::procuraPendente);
     connect(m_modelo1, &ModeloLista::cargaTerminada, this, &TConProdutos::cargaTerminada);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -18,6 +19,9 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
+namespace Ui {
+class ConProdutos;
+}
 
 // The product list: filter area, main and similar grids, detail panel with
 // the photo, the customer's margin and the bridge into an open order form.
@@ -80,7 +84,8 @@ protected:
 
 private:
     void montaTela();
-    QLineEdit *campoTexto(const QString &nome, int limite);
+    // A text filter field: upper case, and leaving it runs the search.
+    QLineEdit *campoTexto(QLineEdit *campo);
     void carregaGrupos();
     void filtroMudou();
     void fechaListas();
@@ -100,6 +105,7 @@ private:
     void vaiParaPrimeira(int coluna);
     void mostraImagemPadrao();
 
+    std::unique_ptr<Ui::ConProdutos> m_ui; // the layout, from ConProdutos_f.ui
     QLineEdit *meCodigo = nullptr, *edNumOriginal = nullptr, *edRazao_For = nullptr,
               *edCod_Produto_For = nullptr, *edPercentualPreco = nullptr, *meLancI = nullptr,
               *meLancF = nullptr;

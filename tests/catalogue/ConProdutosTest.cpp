@@ -300,6 +300,23 @@ TEST_F(ConProdutosTest, JanelaCabeNumaTelaDe1024)
     EXPECT_LE(localizar->mapTo(tela, QPoint(localizar->width(), 0)).x(), tela->width());
 }
 
+// Keyboard first: Tab goes through the filters, the boxes, "Localizar" and
+// the two grids in this order (the closed launch dates are skipped).
+TEST_F(ConProdutosTest, TabPercorreFiltrosEGradesNaOrdem)
+{
+    mostraAtiva();
+    filho<QWidget>("meCodigo")->setFocus();
+    QStringList percorridos{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 13; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        percorridos << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(percorridos,
+              (QStringList{"meCodigo", "edNumOriginal", "edRazao_For", "edCod_Produto_For", "cbGrupo",
+                           "edPercentualPreco", "chbIgnorarForaLinha", "chbPromocao", "chbCatalogo",
+                           "chbDisponivel", "chbLancamento", "btLocalizar", "DBGrid1", "dbGrid2"}));
+}
+
 TEST_F(ConProdutosTest, DigitacaoNaGradeLocalizaEApagaDepoisDeUmSegundo)
 {
     mostraAtiva();
