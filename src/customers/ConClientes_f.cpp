@@ -99,8 +99,8 @@ void TConClientes::AbreqrGrid1()
     m_titulos->defineReferencia(xData);
     // The first screenful now, the rest in slices: no row now means the
     // search found nothing.
-    m_modelo->abre(Banco::kConexaoLocal, consultaClientes(edCliInicial->text(), edCliFinal->text(),
-                                                          cbOrdem->currentIndex() == 1));
+    m_modelo->abre(Banco::kConexaoLocal,
+                   consultaClientes(edCliInicial->text(), edCliFinal->text(), cbOrdem->currentIndex() == 1));
     if (!m_modelo->vazio()) {
         DBGrid1->setCurrentIndex(m_modelo->index(0, 0));
         // The opening row shows its titles at once.

@@ -472,14 +472,15 @@ protected:
     {
         Clientes::SetUp();
         // 00001 .. 00300, "CLIENTE 0001" .. in the same order.
-        base->executa(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN"
-                                     "  WHILE (I <= %1) DO BEGIN"
-                                     "    INSERT INTO CLIENTES (CLIENTE, COD_CLIENTE, RAZAO, UF)"
-                                     "    VALUES (:I, LPAD(:I, 5, '0'), 'CLIENTE ' || LPAD(:I, 4, '0'), 'SP');"
-                                     "    I = I + 1;"
-                                     "  END "
-                                     "END")
-                          .arg(kClientes));
+        base->executa(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN"
+                           "  WHILE (I <= %1) DO BEGIN"
+                           "    INSERT INTO CLIENTES (CLIENTE, COD_CLIENTE, RAZAO, UF)"
+                           "    VALUES (:I, LPAD(:I, 5, '0'), 'CLIENTE ' || LPAD(:I, 4, '0'), 'SP');"
+                           "    I = I + 1;"
+                           "  END "
+                           "END")
+                .arg(kClientes));
     }
     static QString situacao(TConClientes *l) { return l->findChild<QLabel *>("lbSituacao")->text(); }
     static bool esperaCarga(TConClientes *l)

@@ -190,7 +190,9 @@ TEST_F(Titulos, ListaLongaTotalSoNoFimDaCarga)
     ASSERT_NE(t, nullptr);
     auto *situacao = t->findChild<QLabel *>("lbSituacao");
     auto *lbTotal = t->findChild<QLabel *>("lbTotal");
-    const auto esperaCarga = [t] { return QTest::qWaitFor([t] { return !t->modelo()->carregando(); }, 60000); };
+    const auto esperaCarga = [t] {
+        return QTest::qWaitFor([t] { return !t->modelo()->carregando(); }, 60000);
+    };
     ASSERT_TRUE(t->modelo()->carregando());
     EXPECT_EQ(t->modelo()->rowCount(), ModeloLista::kPrimeirasLinhas);
     EXPECT_EQ(situacao->text(), "Carregando... 60 títulos lidos");
