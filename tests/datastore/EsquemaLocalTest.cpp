@@ -74,8 +74,8 @@ protected:
         Banco::Consulta qr(kConexao);
         qr.sql({"SELECT TRIM(i.RDB$INDEX_NAME) || ' ' || TRIM(i.RDB$RELATION_NAME) || ' (' ||",
                 "       TRIM(s.RDB$FIELD_NAME) || ')' ||",
-                "       IIF(COALESCE(i.RDB$INDEX_TYPE, 0) = 1, ' DESC', '') ||",
-                "       IIF(COALESCE(i.RDB$INDEX_INACTIVE, 0) = 1, ' inativo', '') AS I",
+                "       TRIM(TRAILING FROM IIF(COALESCE(i.RDB$INDEX_TYPE, 0) = 1, ' DESC', '')) ||",
+                "       TRIM(TRAILING FROM IIF(COALESCE(i.RDB$INDEX_INACTIVE, 0) = 1, ' inativo', '')) AS I",
                 "  FROM RDB$INDICES i JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME",
                 " WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"});
         qr.abre();
