@@ -10,7 +10,8 @@
 // type-ahead's worst case and a title-click sort. The picker runs first; each
 // memory figure is taken after the memory freed before it went back to the
 // system. The file is the delivered one, with its indexes in both lists'
-// default orders.
+// default orders; BENCH_LISTAS_SEM_INDICES=1 drops those two, to measure
+// what they bring.
 #include "base/Erro.h"
 #include "common/Banco.h"
 #include "common/FirebirdAmbiente.h"
@@ -328,6 +329,17 @@ int main(int argc, char *argv[])
         preenche(nPedidos, nTransportadoras);
         std::printf("%d pedidos e %d transportadoras gravados em %.1f s\n", nPedidos, nTransportadoras,
                     relogio.elapsed() / 1000.0);
+        // BENCH_LISTAS_SEM_INDICES=1: without the indexes in the lists'
+        // orders, the engine sorts the whole result before the first row.
+        if (qEnvironmentVariableIntValue("BENCH_LISTAS_SEM_INDICES") == 1) {
+            Banco::Transacao t(Banco::kConexaoLocal);
+            t.inicia();
+            for (const char *ddl :
+                 {"DROP INDEX IDX_PEDIDOS_COD_PEDIDO_DESC", "DROP INDEX IDX_TRANSPORTADORAS_RAZAO"})
+                Banco::Comando(Banco::kConexaoLocal, QString::fromLatin1(ddl)).executa();
+            t.confirma();
+            std::printf("sem os índices em PEDIDOS (COD_PEDIDO DESC) e TRANSPORTADORAS (RAZAO)\n");
+        }
         // Reopened: nothing of the fill stays in the program's caches.
         Banco::removeConexao(Banco::kConexaoLocal);
         g.criaConexoes();
