@@ -9,8 +9,9 @@
 // just before the search and after it, and the bytes the rows hold), the
 // type-ahead's worst case and a title-click sort. The picker runs first; each
 // memory figure is taken after the memory freed before it went back to the
-// system. BENCH_LISTAS_INDICES=1 adds indexes in both lists' orders to the
-// generated file.
+// system. The file is the delivered one, with its indexes in both lists'
+// default orders; BENCH_LISTAS_SEM_INDICES=1 drops those two, to measure
+// what they bring.
 #include "base/Erro.h"
 #include "common/Banco.h"
 #include "common/FirebirdAmbiente.h"
@@ -328,16 +329,16 @@ int main(int argc, char *argv[])
         preenche(nPedidos, nTransportadoras);
         std::printf("%d pedidos e %d transportadoras gravados em %.1f s\n", nPedidos, nTransportadoras,
                     relogio.elapsed() / 1000.0);
-        // BENCH_LISTAS_INDICES=1: with indexes in each list's order, which
-        // spare the engine sorting the whole result before its first row.
-        if (qEnvironmentVariableIntValue("BENCH_LISTAS_INDICES") == 1) {
+        // BENCH_LISTAS_SEM_INDICES=1: without the indexes in the lists'
+        // orders, the engine sorts the whole result before the first row.
+        if (qEnvironmentVariableIntValue("BENCH_LISTAS_SEM_INDICES") == 1) {
             Banco::Transacao t(Banco::kConexaoLocal);
             t.inicia();
-            for (const char *ddl : {"CREATE DESCENDING INDEX BENCH_PEDIDOS_COD ON PEDIDOS (COD_PEDIDO)",
-                                    "CREATE INDEX BENCH_TRANSPORTADORAS_RAZAO ON TRANSPORTADORAS (RAZAO)"})
+            for (const char *ddl :
+                 {"DROP INDEX IDX_PEDIDOS_COD_PEDIDO_DESC", "DROP INDEX IDX_TRANSPORTADORAS_RAZAO"})
                 Banco::Comando(Banco::kConexaoLocal, QString::fromLatin1(ddl)).executa();
             t.confirma();
-            std::printf("com índices em PEDIDOS (COD_PEDIDO DESC) e TRANSPORTADORAS (RAZAO)\n");
+            std::printf("sem os índices em PEDIDOS (COD_PEDIDO DESC) e TRANSPORTADORAS (RAZAO)\n");
         }
         // Reopened: nothing of the fill stays in the program's caches.
         Banco::removeConexao(Banco::kConexaoLocal);

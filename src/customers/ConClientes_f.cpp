@@ -7,6 +7,7 @@
 #include "customers/ConsultaClientes.h"
 #include "customers/IncAltClientes_f.h"
 #include "lists/GradeLista.h"
+#include "lists/SituacaoCarga.h"
 #include "shell/Formularios.h"
 #include "ui_ConClientes_f.h"
 
@@ -49,6 +50,10 @@ void TConClientes::montaTela()
     dbGrid2 = m_ui->dbGrid2;
 
     m_modelo = new ModeloClientes(this);
+    // A slice read after the first screenful that fails stops the load there.
+    connect(m_modelo, &ModeloLista::cargaFalhou, this,
+            [](const QString &mensagem) { Mensagens::erro(mensagem); });
+    new SituacaoCarga(m_modelo, m_ui->lbSituacao, {QStringLiteral("cliente"), QStringLiteral("clientes")});
     configuraGrade(DBGrid1, m_modelo);
     m_titulos = new ModeloTitulos(this);
     configuraGrade(dbGrid2, m_titulos);
@@ -92,8 +97,10 @@ void TConClientes::AbreqrGrid1()
     // rows that show them.
     leData();
     m_titulos->defineReferencia(xData);
-    m_modelo->carrega(Banco::kConexaoLocal, consultaClientes(edCliInicial->text(), edCliFinal->text(),
-                                                             cbOrdem->currentIndex() == 1));
+    // The first screenful now, the rest in slices: no row now means the
+    // search found nothing.
+    m_modelo->abre(Banco::kConexaoLocal,
+                   consultaClientes(edCliInicial->text(), edCliFinal->text(), cbOrdem->currentIndex() == 1));
     if (!m_modelo->vazio()) {
         DBGrid1->setCurrentIndex(m_modelo->index(0, 0));
         // The opening row shows its titles at once.
@@ -123,7 +130,13 @@ void TConClientes::lbCtrlLClick()
 void TConClientes::atualizaNoCliente(int cliente)
 {
     AbreqrGrid1();
-    const int i = m_modelo->linhaDoCliente(cliente);
+    int i = m_modelo->linhaDoCliente(cliente);
+    if (i < 0 && m_modelo->carregando()) {
+        // Past the first screenful: the list must come back on the same
+        // customer, not on the first row.
+        m_modelo->terminaCarga();
+        i = m_modelo->linhaDoCliente(cliente);
+    }
     if (i > 0) {
         DBGrid1->setCurrentIndex(m_modelo->index(i, 0));
         m_tmTitulos->stop();

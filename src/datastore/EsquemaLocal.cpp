@@ -66,6 +66,13 @@ public:
                   nome, {}),
             criacao);
     }
+    bool temIndice(const QString &nome)
+    {
+        return !valor({QStringLiteral("SELECT 1 AS Existe"), QStringLiteral("  FROM RDB$INDICES"),
+                       QStringLiteral(" WHERE RDB$INDEX_NAME = :Tabela")},
+                      nome, {})
+                    .isNull();
+    }
     bool temGerador(const QString &nome)
     {
         return !valor({QStringLiteral("SELECT 1 AS Existe"), QStringLiteral("  FROM RDB$GENERATORS"),
@@ -202,6 +209,10 @@ void atualiza(const QString &conexao)
         if (!esquema.temTabela(QLatin1String(nome)))
             tenta(qr, criacao);
     };
+    const auto indice = [&](const char *nome, const QStringList &criacao) {
+        if (!esquema.temIndice(QLatin1String(nome)))
+            tenta(qr, criacao);
+    };
     coluna(
         "PARAMETROS", "MSG_VENDAS_TMP",
         {QStringLiteral("ALTER TABLE PARAMETROS"), QStringLiteral("      ADD MSG_VENDAS_TMP VARCHAR (1)")});
@@ -252,6 +263,14 @@ void atualiza(const QString &conexao)
             QStringLiteral("  PEDIDO           INTEGER NOT NULL PRIMARY KEY,"),
             QStringLiteral("  PEDIDO_SRV       INTEGER,"), QStringLiteral("  NOME_COMPUTADOR  VARCHAR(20),"),
             QStringLiteral("  ENVIADO          TIMESTAMP)")});
+    // The lists' default orders, so their first rows come without sorting
+    // the whole table: the order list's ORDER BY p.COD_PEDIDO DESC, and RAZAO
+    // for the customer list and the customer and carrier pickers.
+    indice("IDX_PEDIDOS_COD_PEDIDO_DESC",
+           {QStringLiteral("CREATE DESCENDING INDEX IDX_PEDIDOS_COD_PEDIDO_DESC ON PEDIDOS (COD_PEDIDO)")});
+    indice("IDX_CLIENTES_RAZAO", {QStringLiteral("CREATE INDEX IDX_CLIENTES_RAZAO ON CLIENTES (RAZAO)")});
+    indice("IDX_TRANSPORTADORAS_RAZAO",
+           {QStringLiteral("CREATE INDEX IDX_TRANSPORTADORAS_RAZAO ON TRANSPORTADORAS (RAZAO)")});
 }
 
 } // namespace EsquemaLocal

@@ -5,6 +5,8 @@
 #include "common/Globais.h"
 #include "common/Mensagens.h"
 #include "lists/GradeLista.h"
+#include "lists/SituacaoCarga.h"
+#include "ui_ConTitulos_f.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -12,29 +14,34 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTableView>
-#include <QVBoxLayout>
 
 OrdemLista TConTitulos::ordemGrid1;
 
 TConTitulos::TConTitulos(QWidget *dono, std::optional<int> cliente)
     : QWidget(dono, Qt::Window | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint |
                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_ui(std::make_unique<Ui::ConTitulos>())
     , m_cliente(cliente)
 {
-    setObjectName(QStringLiteral("ConTitulos"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Títulos em atraso"));
+    m_ui->setupUi(this); // names the window "ConTitulos" and holds its caption
     setFixedSize(414, 342);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Globais::instancia().xCorFormulario);
     setPalette(pal);
 
-    auto *raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(4, 4, 4, 4);
     m_modelo = new ModeloTitulos(this);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    // A slice read after the first screenful that fails stops the load there.
+    connect(m_modelo, &ModeloLista::cargaFalhou, this,
+            [](const QString &mensagem) { Mensagens::falha(Mensagens::Tipo::Erro, mensagem); });
+    new SituacaoCarga(m_modelo, m_ui->lbSituacao, {QStringLiteral("título"), QStringLiteral("títulos")});
+    // The total is over every title: none while rows are still to come, nor
+    // when the load stopped short of its end.
+    connect(m_modelo, &QAbstractItemModel::modelReset, m_ui->lbTotal, &QLabel::clear);
+    connect(m_modelo, &ModeloLista::cargaInterrompida, m_ui->lbTotal, &QLabel::clear);
+    connect(m_modelo, &ModeloLista::cargaTerminada, this, &TConTitulos::mostraTotal);
+    DBGrid1 = m_ui->DBGrid1;
     configuraGrade(DBGrid1, m_modelo);
     DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     DBGrid1->horizontalHeader()->setSectionsClickable(true);
@@ -42,18 +49,12 @@ TConTitulos::TConTitulos(QWidget *dono, std::optional<int> cliente)
     DBGrid1->installEventFilter(this);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TConTitulos::ordenaPorColuna);
     connect(DBGrid1, &QTableView::doubleClicked, this, &QWidget::close);
-    raiz->addWidget(DBGrid1);
-    lbTotal = new QLabel(this);
-    lbTotal->setObjectName(QStringLiteral("lbTotal"));
-    QFont f = lbTotal->font();
-    f.setBold(true);
-    lbTotal->setFont(f);
-    lbTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    raiz->addWidget(lbTotal);
 
     if (QScreen *tela = QGuiApplication::primaryScreen())
         move(tela->availableGeometry().center() - rect().center());
 }
+
+TConTitulos::~TConTitulos() = default;
 
 void TConTitulos::abre()
 {
@@ -75,18 +76,19 @@ void TConTitulos::carrega(const QString &linhaOrdem)
 {
     m_consulta = ModeloTitulos::consulta(m_cliente, linhaOrdem);
     try {
-        m_modelo->carrega(Banco::kConexaoLocal, m_consulta);
+        // The first screenful now, the rest in slices; the total follows the
+        // last one (mostraTotal).
+        m_modelo->abre(Banco::kConexaoLocal, m_consulta);
     } catch (const ErroSistema &e) {
         Mensagens::falha(Mensagens::Tipo::Erro, e.mensagem());
     }
     if (!m_modelo->vazio())
         DBGrid1->setCurrentIndex(m_modelo->index(0, 0));
-    mostraTotal();
 }
 
 void TConTitulos::mostraTotal()
 {
-    lbTotal->setText(textoTotalTitulos(m_modelo->totalCentavos(), m_modelo->rowCount()));
+    m_ui->lbTotal->setText(textoTotalTitulos(m_modelo->totalCentavos(), m_modelo->rowCount()));
 }
 
 void TConTitulos::ordenaPorColuna(int coluna)

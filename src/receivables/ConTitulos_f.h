@@ -5,18 +5,23 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
-class QLabel;
 class QTableView;
+namespace Ui {
+class ConTitulos;
+}
 
 // "Títulos em atraso": the overdue titles of DOCUMENTOS, all of them or one
-// customer's, with the days overdue and their total.
+// customer's, with the days overdue and their total. The rows come in slices;
+// the total, being over every title, shows once the last one is read.
 class TConTitulos : public QWidget {
     Q_OBJECT
 public:
     // cliente: the customer's CLIENTE; none lists every title.
     explicit TConTitulos(QWidget *dono = nullptr, std::optional<int> cliente = std::nullopt);
+    ~TConTitulos() override;
 
     // Reads the reference date (qrAux) and opens the list; a failure is shown
     // and leaves the list empty.
@@ -40,9 +45,9 @@ private:
     void carrega(const QString &linhaOrdem);
     void mostraTotal();
 
+    std::unique_ptr<Ui::ConTitulos> m_ui; // the layout, from ConTitulos_f.ui
     std::optional<int> m_cliente;
     ModeloTitulos *m_modelo = nullptr;
     QTableView *DBGrid1 = nullptr;
-    QLabel *lbTotal = nullptr;
     ConsultaLista m_consulta;
 };

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -460,6 +461,69 @@ TEST_F(Clientes, TitulosDoClienteDoPedido)
             EXPECT_EQ(t->model()->index(0, 0).data().toString(), "2/1");
         }
     EXPECT_EQ(abertas, 1);
+}
+
+// More customers than one screenful: the search returns with the first rows
+// and reads the rest in slices, the status line telling how far it got.
+class ClientesLongos : public Clientes {
+protected:
+    static constexpr int kClientes = 300;
+    void SetUp() override
+    {
+        Clientes::SetUp();
+        // 00001 .. 00300, "CLIENTE 0001" .. in the same order.
+        base->executa(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN"
+                           "  WHILE (I <= %1) DO BEGIN"
+                           "    INSERT INTO CLIENTES (CLIENTE, COD_CLIENTE, RAZAO, UF)"
+                           "    VALUES (:I, LPAD(:I, 5, '0'), 'CLIENTE ' || LPAD(:I, 4, '0'), 'SP');"
+                           "    I = I + 1;"
+                           "  END "
+                           "END")
+                .arg(kClientes));
+    }
+    static QString situacao(TConClientes *l) { return l->findChild<QLabel *>("lbSituacao")->text(); }
+    static bool esperaCarga(TConClientes *l)
+    {
+        return QTest::qWaitFor([l] { return !l->modelo()->carregando(); }, 60000);
+    }
+};
+
+TEST_F(ClientesLongos, BuscaMostraAPrimeiraTelaEDizQuantosLeu)
+{
+    auto *l = lista();
+    ASSERT_TRUE(l->modelo()->carregando());
+    EXPECT_EQ(l->modelo()->rowCount(), ModeloLista::kPrimeirasLinhas);
+    EXPECT_EQ(situacao(l), "Carregando... 60 clientes lidos");
+    EXPECT_EQ(l->CodigoID, 1); // on the first row at once
+    EXPECT_TRUE(l->resultadoMostrado());
+    ASSERT_TRUE(esperaCarga(l));
+    EXPECT_EQ(situacao(l), "Busca concluída: 300 clientes");
+    const QStringList razoes = coluna(l, ModeloClientes::Razao);
+    ASSERT_EQ(razoes.size(), kClientes);
+    EXPECT_EQ(razoes.last(), "CLIENTE 0300");
+    EXPECT_TRUE(gravador.registros().isEmpty());
+
+    l->edCliInicial->setText("99999");
+    l->lbCtrlLClick();
+    EXPECT_EQ(situacao(l), "Nenhum registro encontrado");
+    EXPECT_EQ(gravador.registros(), QList<Registro>({{Tipo::Informacao, "Nenhum registro localizado."}}));
+}
+
+// After a save the list searches again and stands on the same customer, also
+// one past the first screenful of the new search.
+TEST_F(ClientesLongos, VoltaAoClienteAlemDaPrimeiraTela)
+{
+    auto *l = lista();
+    for (int cliente : {250, 30}) {
+        l->atualizaNoCliente(cliente);
+        EXPECT_EQ(l->CodigoID, cliente);
+        EXPECT_EQ(l->modelo()->texto(l->DBGrid1->currentIndex().row(), ModeloClientes::Razao),
+                  QString("CLIENTE %1").arg(cliente, 4, 10, QChar('0')));
+    }
+    ASSERT_TRUE(esperaCarga(l));
+    EXPECT_EQ(situacao(l), "Busca concluída: 300 clientes");
+    EXPECT_EQ(l->CodigoID, 30);
 }
 
 TEST(CodigoDigitado, MascaraDeCodigo)

@@ -1,9 +1,16 @@
 #include "datastore/EsquemaLocal.h"
 #include "common/Banco.h"
+#include "customers/ConsultaClientes.h"
+#include "customers/FilClientes_f.h"
+#include "customers/FilTransportadoras_f.h"
 #include "datastore/TextoBusca.h"
+#include "ordermgmt/ConsultaPedidos.h"
+#include "platform/firebird/ParametrosSql.h"
 #include "support/AmbienteTeste.h"
 
 #include <QSqlDatabase>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -60,8 +67,72 @@ protected:
         return {};
     }
 
+    // Every index of the file's own tables: "NAME TABLE (COLUMN)", with
+    // " DESC" for a descending one and " inativo" for one switched off.
+    QStringList indices()
+    {
+        Banco::Consulta qr(kConexao);
+        qr.sql({"SELECT TRIM(i.RDB$INDEX_NAME) || ' ' || TRIM(i.RDB$RELATION_NAME) || ' (' ||",
+                "       TRIM(s.RDB$FIELD_NAME) || ')' ||",
+                "       TRIM(TRAILING FROM IIF(COALESCE(i.RDB$INDEX_TYPE, 0) = 1, ' DESC', '')) ||",
+                "       TRIM(TRAILING FROM IIF(COALESCE(i.RDB$INDEX_INACTIVE, 0) = 1, ' inativo', '')) AS I",
+                "  FROM RDB$INDICES i JOIN RDB$INDEX_SEGMENTS s ON s.RDB$INDEX_NAME = i.RDB$INDEX_NAME",
+                " WHERE COALESCE(i.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"});
+        qr.abre();
+        QStringList r;
+        for (; !qr.eof(); qr.proximo())
+            r << qr.texto("I");
+        return r;
+    }
+    // Reattaches: triggers and the engine's view of the schema are read when
+    // an attachment begins.
+    void reabre()
+    {
+        Banco::removeConexao(kConexao);
+        Banco::configuraConexao(kConexao, arquivo, kUsuarioLocal, kSenhaLocal);
+        Banco::abre(kConexao);
+    }
+    // The engine's plan for the statement.
+    QString plano(const ConsultaLista &consulta)
+    {
+        Fb::Conexao &c = Banco::conexaoFb(kConexao);
+        const std::shared_ptr<Fb::Preparado> p = c.empresta(Fb::traduzParametros(consulta.texto()).sql);
+        Fb::Status st;
+        const char *texto = p->comando->getPlan(&st, false);
+        const QString plano = QString::fromUtf8(texto ? texto : "").simplified();
+        c.devolve(p);
+        return plano;
+    }
+
     Pasta pasta;
     QString arquivo;
+};
+
+// The lists' default orders and the index that serves each.
+struct IndiceDeLista {
+    const char *lista;
+    const char *indice; // as indices() shows it
+    std::function<ConsultaLista()> consulta;
+    const char *noPlano; // the table's access in the engine's plan
+};
+
+const IndiceDeLista kIndicesDasListas[] = {
+    {"lista de pedidos", "IDX_PEDIDOS_COD_PEDIDO_DESC PEDIDOS (COD_PEDIDO) DESC",
+     [] { return consultaPedidos(FiltroPedidos{}); }, "P ORDER IDX_PEDIDOS_COD_PEDIDO_DESC"},
+    {"lista de clientes", "IDX_CLIENTES_RAZAO CLIENTES (RAZAO)",
+     [] { return consultaClientes({}, {}, true); }, "CLI ORDER IDX_CLIENTES_RAZAO"},
+    {"seletor de clientes", "IDX_CLIENTES_RAZAO CLIENTES (RAZAO)",
+     [] {
+         const ConfiguracaoSeletor c = TFilClientes::configuracao();
+         return MontaConsulta(c.inicio).termina(c.ordemPadrao);
+     },
+     "CLIENTES ORDER IDX_CLIENTES_RAZAO"},
+    {"seletor de transportadoras", "IDX_TRANSPORTADORAS_RAZAO TRANSPORTADORAS (RAZAO)",
+     [] {
+         const ConfiguracaoSeletor c = TFilTransportadoras::configuracao();
+         return MontaConsulta(c.inicio).termina(c.ordemPadrao);
+     },
+     "TRANSPORTADORAS ORDER IDX_TRANSPORTADORAS_RAZAO"},
 };
 
 TEST_F(ArquivoLocal, ArquivoEntregueTemUmaLinhaPorTabelaDeLinhaUnicaEMarcadorDeMensagens)
@@ -147,6 +218,50 @@ TEST_F(ArquivoLocal, ArquivoEmDiaNaoEEscrito)
         escritas << qr.texto("O_QUE");
     qr.fecha();
     EXPECT_EQ(escritas, QStringList{});
+}
+
+// The first rows of a list come from an index in its order instead of a sort
+// of the whole table: the statement's ORDER BY (column, direction, no
+// collation of its own) must match the index exactly, or the engine sorts.
+TEST_F(ArquivoLocal, ListasLeemPeloIndiceDaSuaOrdem)
+{
+    const QStringList existentes = indices();
+    for (const IndiceDeLista &c : kIndicesDasListas) {
+        EXPECT_TRUE(existentes.contains(QString::fromLatin1(c.indice))) << c.lista;
+        EXPECT_TRUE(plano(c.consulta()).contains(QLatin1String(c.noPlano)))
+            << c.lista << ": " << plano(c.consulta()).toStdString();
+    }
+}
+
+// A file from before the indexes gets them at start, as the delivered file
+// has them; the next start changes nothing.
+TEST_F(ArquivoLocal, ArquivoAntigoGanhaOsIndicesDasListasUmaVez)
+{
+    const QStringList novo = indices();
+    for (const char *indice :
+         {"IDX_PEDIDOS_COD_PEDIDO_DESC", "IDX_CLIENTES_RAZAO", "IDX_TRANSPORTADORAS_RAZAO"})
+        executa({QString("DROP INDEX %1").arg(indice)});
+    ASSERT_EQ(indices().size(), novo.size() - 3);
+    reabre();
+
+    EsquemaLocal::atualiza(kConexao);
+    EXPECT_EQ(indices(), novo);
+    reabre();
+    for (const IndiceDeLista &c : kIndicesDasListas)
+        EXPECT_TRUE(plano(c.consulta()).contains(QLatin1String(c.noPlano))) << c.lista;
+
+    // The second start: a spy on schema statements, in a transaction of its
+    // own so that even a refused one shows.
+    executa({"CREATE TABLE ESPIA (O_QUE VARCHAR(8000))"});
+    executa({"CREATE TRIGGER ESPIA_DDL ACTIVE BEFORE ANY DDL STATEMENT AS BEGIN",
+             "  IN AUTONOMOUS TRANSACTION DO",
+             "    INSERT INTO ESPIA VALUES (LEFT(RDB$GET_CONTEXT('DDL_TRIGGER', 'SQL_TEXT'), 8000));",
+             "END"});
+    reabre();
+    executa({"DELETE FROM ESPIA"});
+    EsquemaLocal::atualiza(kConexao);
+    EXPECT_TRUE(valor("SELECT LIST(O_QUE, ' | ') FROM ESPIA").isNull());
+    EXPECT_EQ(indices(), novo);
 }
 
 // A file whose search function or triggers are of an older build gets the

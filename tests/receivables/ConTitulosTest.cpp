@@ -173,4 +173,46 @@ TEST_F(Titulos, AtrasoDeVencimentoAMeiaNoite)
     EXPECT_EQ(coluna(t, ModeloTitulos::Emissao), QStringList({""}));
 }
 
+// More titles than one screenful: the rows come in slices and the total,
+// being over every title, shows only once the last one is read.
+TEST_F(Titulos, ListaLongaTotalSoNoFimDaCarga)
+{
+    // 300 more, each I + 0,25: 45.225,00 beside the 1.200,54 of the four.
+    base->executa("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN"
+                  "  WHILE (I <= 300) DO BEGIN"
+                  "    INSERT INTO DOCUMENTOS (COD_DOCUMENTO, NUMERO, CLIENTE, VENCIMENTO, V_PRODUTOS)"
+                  "    VALUES (5000 + :I, '1', 3, DATEADD(DAY, -:I, CURRENT_TIMESTAMP), :I + 0.25);"
+                  "    I = I + 1;"
+                  "  END "
+                  "END");
+    const QString total = "Total: R$ 46.425,54 (304 títulos)";
+    auto *t = qobject_cast<TConTitulos *>(abreFormulario("ConTitulos", nullptr));
+    ASSERT_NE(t, nullptr);
+    auto *situacao = t->findChild<QLabel *>("lbSituacao");
+    auto *lbTotal = t->findChild<QLabel *>("lbTotal");
+    const auto esperaCarga = [t] {
+        return QTest::qWaitFor([t] { return !t->modelo()->carregando(); }, 60000);
+    };
+    ASSERT_TRUE(t->modelo()->carregando());
+    EXPECT_EQ(t->modelo()->rowCount(), ModeloLista::kPrimeirasLinhas);
+    EXPECT_EQ(situacao->text(), "Carregando... 60 títulos lidos");
+    EXPECT_EQ(lbTotal->text(), ""); // not the total of the first screenful
+    ASSERT_TRUE(esperaCarga());
+    EXPECT_EQ(situacao->text(), "Busca concluída: 304 títulos");
+    EXPECT_EQ(lbTotal->text(), total);
+
+    // A title click while loading: the search starts again, the stopped one
+    // leaves no total behind, the new one ends with the whole total again.
+    clicaTitulo(t, ModeloTitulos::Valor);
+    ASSERT_TRUE(t->modelo()->carregando());
+    EXPECT_EQ(lbTotal->text(), "");
+    clicaTitulo(t, ModeloTitulos::Valor);
+    EXPECT_EQ(lbTotal->text(), "");
+    ASSERT_TRUE(esperaCarga());
+    EXPECT_EQ(situacao->text(), "Busca concluída: 304 títulos");
+    EXPECT_EQ(lbTotal->text(), total);
+    EXPECT_EQ(t->modelo()->texto(0, ModeloTitulos::Valor), "R$ 500,10"); // descending by value
+    EXPECT_TRUE(gravador.registros().isEmpty());
+}
+
 } // namespace
