@@ -6,6 +6,7 @@
 #include "customers/TelasClientes.h"
 #include "receivables/BaseLocal.h"
 #include "shell/Formularios.h"
+#include "support/Captura.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -196,6 +197,7 @@ TEST_F(Clientes, TitulosDaLinhaAbertaEDaSeguinteDepoisDaPausa)
     ASSERT_EQ(l->modeloTitulos()->rowCount(), 1);
     EXPECT_EQ(l->modeloTitulos()->texto(0, ModeloTitulos::Documento), "500/1");
     EXPECT_EQ(l->modeloTitulos()->texto(0, ModeloTitulos::Atraso), "4");
+    captura(*l, "clientes");
 
     QTest::keyClick(l->DBGrid1, Qt::Key_Down);
     EXPECT_EQ(l->CodigoID, 2);                                                  // at once

@@ -6,6 +6,7 @@
 #include "receivables/BaseLocal.h"
 #include "receivables/TelasTitulos.h"
 #include "shell/Formularios.h"
+#include "support/Captura.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -108,6 +109,7 @@ TEST_F(Seletores, AbreNaListaInteiraOrdenadaPorRazao)
     EXPECT_EQ(razoes(s), QStringList({"ABACAXI DISTRIBUIDORA", "ABCD AUTO PECAS", "BETA 50% PECAS",
                                       "BETA 500 PECAS", "CARRO & CIA"}));
     EXPECT_TRUE(s->windowFlags() & Qt::WindowStaysOnTopHint);
+    captura(*s, "seletor-clientes");
 }
 
 TEST_F(Seletores, FiltrosLigadosAosSeusCampos)
