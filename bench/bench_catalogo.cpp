@@ -9,6 +9,7 @@
 // statement; the unfiltered search to its first rows painted and to the end
 // of the fill; the memory the open list takes; the type-ahead's worst case;
 // a title-click sort of every row.
+#include "MedidasBench.h"
 #include "base/Erro.h"
 #include "catalogue/BuscaProdutos.h"
 #include "catalogue/ConProdutos_f.h"
@@ -33,23 +34,6 @@
 #include <vector>
 
 namespace {
-
-long rssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmRSS:"))
-            return linha.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Texts of a parts catalogue: a piece, its side and position, a maker, the
 // vehicles and years it fits, and a reference number, drawn per product so
@@ -213,19 +197,10 @@ int main(int argc, char *argv[])
         return 2;
     }
     QTemporaryDir pasta;
-    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("QuillmarCli"));
     try {
-        EsquemaLocal::criaArquivoEntregue(arquivo, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        abreArquivoLocal(pasta, true);
         auto &g = Globais::instancia();
-        g.configuracao.localUsuario = QStringLiteral("SYSDBA");
-        g.xSenhaUsuario = QStringLiteral("masterkey");
-        g.xDatabaseLocal = arquivo;
-        g.xDatabaseServidor = arquivo;
-        g.xPastaSistema = pasta.path() + QLatin1Char('/');
         g.xPastaImagem = pasta.path() + QStringLiteral("/imagem/");
-        g.criaConexoes();
-        Banco::abre(Banco::kConexaoLocal);
-        EsquemaLocal::atualiza(Banco::kConexaoLocal);
         QElapsedTimer relogio;
         relogio.start();
         preenche(n);

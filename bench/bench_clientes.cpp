@@ -7,6 +7,7 @@
 // type-ahead's worst case, one arrow-key step in the customer list, and the
 // heap each open list holds.
 #include "ConexaoQt.h"
+#include "MedidasBench.h"
 #include "base/Erro.h"
 #include "common/Banco.h"
 #include "common/FirebirdAmbiente.h"
@@ -44,11 +45,6 @@ const QStringList kUfs = {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", 
 
 // Heap in use, in kB: freed lists give their memory back to the heap but
 // not to the system, so the resident size would hide every list after the first.
-long rssKb()
-{
-    return static_cast<long>(mallinfo2().uordblks / 1024);
-}
-
 void executa(QSqlQuery &q)
 {
     if (!q.exec())
@@ -119,12 +115,6 @@ void preenche(int clientes, int titulos)
     db.commit();
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double ms(const std::function<void()> &f)
 {
     QElapsedTimer t;
@@ -184,17 +174,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     QTemporaryDir pasta;
-    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("QuillmarCli"));
     try {
-        EsquemaLocal::criaArquivoEntregue(arquivo, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        abreArquivoLocal(pasta, false);
         auto &g = Globais::instancia();
-        g.configuracao.localUsuario = QStringLiteral("SYSDBA");
-        g.xSenhaUsuario = QStringLiteral("masterkey");
-        g.xDatabaseLocal = arquivo;
-        g.xDatabaseServidor = arquivo;
-        g.xPastaSistema = pasta.path() + QLatin1Char('/');
-        g.criaConexoes();
-        Banco::abre(Banco::kConexaoLocal);
         const double gravacao = ms([&] { preenche(nClientes, nTitulos); });
         std::printf("%d clientes e %d títulos gravados em %.1f s\n", nClientes, nTitulos, gravacao / 1000.0);
         Mensagens::Gravador gravador;

@@ -12,6 +12,7 @@
 // system. The file is the delivered one, with its indexes in both lists'
 // default orders; BENCH_LISTAS_SEM_INDICES=1 drops those two, to measure
 // what they bring.
+#include "MedidasBench.h"
 #include "base/Erro.h"
 #include "common/Banco.h"
 #include "common/FirebirdAmbiente.h"
@@ -39,29 +40,12 @@
 
 namespace {
 
-long rssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmRSS:"))
-            return linha.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 // The resident size once what earlier screens freed went back to the system.
 long rssLimpoKb()
 {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     malloc_trim(0);
     return rssKb();
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 double pior(const std::vector<double> &v)
@@ -312,18 +296,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     QTemporaryDir pasta;
-    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("QuillmarCli"));
     try {
-        EsquemaLocal::criaArquivoEntregue(arquivo, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+        abreArquivoLocal(pasta, true);
         auto &g = Globais::instancia();
-        g.configuracao.localUsuario = QStringLiteral("SYSDBA");
-        g.xSenhaUsuario = QStringLiteral("masterkey");
-        g.xDatabaseLocal = arquivo;
-        g.xDatabaseServidor = arquivo;
-        g.xPastaSistema = pasta.path() + QLatin1Char('/');
-        g.criaConexoes();
-        Banco::abre(Banco::kConexaoLocal);
-        EsquemaLocal::atualiza(Banco::kConexaoLocal);
         QElapsedTimer relogio;
         relogio.start();
         preenche(nPedidos, nTransportadoras);
