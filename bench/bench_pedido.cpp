@@ -22,6 +22,7 @@
 // (one SELECT per line against the "server", here the same embedded file);
 // N lines pasted at once against one transaction of N inserts and one header.
 #include "ConexaoQt.h"
+#include "MedidasBench.h"
 #include "base/Erro.h"
 #include "common/Banco.h"
 #include "common/FirebirdAmbiente.h"
@@ -275,12 +276,6 @@ Tempos abreForm(qint64 pedido)
     return t;
 }
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 qint64 versaoLinhas(qint64 pedido)
 {
     Banco::Consulta q(Banco::kConexaoLocal);
@@ -299,18 +294,10 @@ qint64 versaoLinhas(qint64 pedido)
 
 void preparaArquivo(const QTemporaryDir &pasta)
 {
-    const QString arquivo = QDir(pasta.path()).filePath(QStringLiteral("QuillmarCli"));
-    EsquemaLocal::criaArquivoEntregue(arquivo, QStringLiteral("SYSDBA"), QStringLiteral("masterkey"));
+    abreArquivoLocal(pasta, false);
     auto &g = Globais::instancia();
-    g.configuracao.localUsuario = QStringLiteral("SYSDBA");
-    g.xSenhaUsuario = QStringLiteral("masterkey");
-    g.xDatabaseLocal = arquivo;
-    g.xDatabaseServidor = arquivo;
-    g.xPastaSistema = pasta.path() + QLatin1Char('/');
     g.xPastaImagem = pasta.path() + QStringLiteral("/imagem/");
     g.xCodFat = QStringLiteral("10000");
-    g.criaConexoes();
-    Banco::abre(Banco::kConexaoLocal);
     Mensagens::defineModoNaoInterativo(true);
 }
 

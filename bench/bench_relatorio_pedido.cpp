@@ -7,6 +7,7 @@
 // Prints the median wall and CPU time of the runs, the pages and the size of
 // the file, the process's peak memory (VmHWM) after them, and one run split
 // into reading, layout and writing. The optional file keeps one PDF to look at.
+#include "MedidasBench.h"
 #include "base/Erro.h"
 #include "common/Banco.h"
 #include "common/FirebirdAmbiente.h"
@@ -79,12 +80,6 @@ int criaPedido(int n)
                  {QStringLiteral("V"), 10.0 + double(i % 1000) / 7.0}});
     t.confirma();
     return 1;
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 } // namespace
